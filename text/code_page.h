@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "text/text.h"
+
+// Conversion between the code pages the program meets and UTF-16. Code pages 0 (the ANSI code
+// page, GBK on the systems the program is made for) and 936 are GBK with the euro sign at 0x80;
+// 65001 is UTF-8.
+inline constexpr int32_t kAnsiCodePage = 0;
+inline constexpr int32_t kGbkCodePage = 936;
+inline constexpr int32_t kUtf8CodePage = 65001;
+
+bool is_known_code_page(int32_t code_page);
+
+// Decodes bytes of code_page to UTF-16. Valid text round-trips; every invalid or cut-off byte
+// sequence becomes one U+FFFD and the characters after it decode as if it were absent.
+// An unknown code page gives the empty string.
+std::u16string decode_to_utf16(std::string_view bytes, int32_t code_page);
+
+// Encodes UTF-16 to code_page; a character the code page lacks (or a lone surrogate) becomes "?".
+// An unknown code page gives the empty string.
+std::string encode_from_utf16(std::u16string_view units, int32_t code_page);
+
+// Program literals are written in UTF-8 in the sources and used as GBK texts.
+Text gbk_from_utf8(std::string_view utf8);
+std::string utf8_from_gbk(std::string_view gbk);

@@ -1,0 +1,67 @@
+#include "text/code_page.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CodePage, GbkRoundTripsByteForByte) {
+  // Common hanzi, full-width punctuation, the euro sign at 0x80, a trail byte of 0x40, a
+  // trail byte that is an ASCII letter and the full-width space.
+  const std::string gbk =
+      "\xD6\xD0\xCE\xC4\xA3\xAC\xA1\xA3\x80\x81\x40\x81\x41" "abc\x7F\xA1\xA1";
+  const std::u16string wide = decode_to_utf16(gbk, kGbkCodePage);
+  EXPECT_EQ(wide, u"中文，。€丂丄abc\x7F\u3000");
+  EXPECT_EQ(encode_from_utf16(wide, kGbkCodePage), gbk);
+  EXPECT_EQ(decode_to_utf16(gbk, kAnsiCodePage), wide);
+}
+
+TEST(CodePage, InvalidSequencesBecomeOneReplacementEach) {
+  struct Case {
+    std::string bytes;
+    int32_t code_page;
+    std::u16string want;
+  };
+  const Case kCases[] = {
+      {"a\xFF" "b", kGbkCodePage, u"a\uFFFDb"},
+      {"a\x81\n", kGbkCodePage, u"a\uFFFD\n"},  // bad trail byte: the line feed survives
+      {"\x81\x7F" "c", kGbkCodePage, u"\uFFFD\x7F" "c"},
+      {"ab\xD6", kGbkCodePage, u"ab\uFFFD"},             // cut off by the end
+      {"\xD6\xD0\xFF\xD6\xD0", kGbkCodePage, u"中\uFFFD中"},
+      {"a\xE4\xB8" "b", kUtf8CodePage, u"a\uFFFDb"},      // cut-off UTF-8 sequence
+      {"a\xE4\xB8", kUtf8CodePage, u"a\uFFFD"},
+      {"\x80x", kUtf8CodePage, u"\uFFFDx"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    EXPECT_EQ(decode_to_utf16(c.bytes, c.code_page), c.want);
+  }
+}
+
+TEST(CodePage, UnencodableCharactersBecomeQuestionMarks) {
+  EXPECT_EQ(encode_from_utf16(u"a\U0001F600b", kGbkCodePage), "a?b");  // a surrogate pair: one ?
+  EXPECT_EQ(encode_from_utf16(u"a\xD800" "b", kGbkCodePage), "a?b");   // lone surrogate
+  EXPECT_EQ(encode_from_utf16(u"中\u0E01", kGbkCodePage), "\xD6\xD0?");
+}
+
+TEST(CodePage, Utf8Conversions) {
+  EXPECT_EQ(gbk_from_utf8("中文"), "\xD6\xD0\xCE\xC4");
+  EXPECT_EQ(utf8_from_gbk("\xD6\xD0\xCE\xC4"), "中文");
+  EXPECT_EQ(encode_from_utf16(u"\U0001F600", kUtf8CodePage), "\xF0\x9F\x98\x80");
+  EXPECT_EQ(gbk_from_utf8(""), "");
+}
+
+TEST(CodePage, UnknownCodePageGivesNothing) {
+  EXPECT_FALSE(is_known_code_page(1252));
+  EXPECT_EQ(decode_to_utf16("abc", 1252), u"");
+  EXPECT_EQ(encode_from_utf16(u"abc", 1252), "");
+}
+
+TEST(CodePage, LargeInputConvertsWhole) {
+  std::string page;
+  for (int i = 0; i < 100000; ++i) page += "\xD6\xD0x";
+  const std::u16string wide = decode_to_utf16(page, kGbkCodePage);
+  ASSERT_EQ(wide.size(), 200000u);
+  EXPECT_EQ(encode_from_utf16(wide, kGbkCodePage), page);
+}
+
+}  // namespace
