@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "regex/regex_component.h"
+#include "text/text.h"
+
+// The program's tool for pulling data out of pages: one search at a time over a GBK text, whose
+// matches and captured groups can then be read. Match and group numbers count from 1. No
+// operation fails loudly: a bad pattern, a missing match or group reads as empty text or 0.
+class RegexObject {
+ public:
+  // Searches are run by components that `make_component` creates, one per search.
+  explicit RegexObject(RegexComponentFactory make_component = make_pcre2_regex_component);
+  ~RegexObject();
+
+  // A copy shares the source's component and matches and holds its own searched text.
+  RegexObject copy() const;
+
+  // Runs pattern over text and keeps the matches. Case-insensitive unless bit 0 of
+  // case_sensitive is set; multi-line and all matches unless told otherwise. With quote_escape
+  // set, each "#引号" in the pattern stands for a double quote. False when the search failed.
+  bool find_matches(const Text& pattern, const Text& text,
+                    std::optional<int32_t> case_sensitive = {},
+                    std::optional<bool> multi_line = {}, std::optional<bool> find_all = {},
+                    int32_t quote_escape = 0);
+  // The pattern of the last search; empty before any.
+  Text current_pattern() const;
+  // The last searched text with the last search's matches replaced ($1, $&, ... allowed).
+  Text replace_matches(const Text& replacement = {});
+  int32_t match_count() const;
+  // The text of a match; with position, also its 0-based byte offset in the searched text
+  // (-2 when it cannot be found there).
+  Text match_text(int32_t match, int32_t* position = nullptr) const;
+  // The text of a captured group of a match, and optionally its byte offset.
+  Text submatch_text(int32_t match, int32_t group, int32_t* position = nullptr) const;
+  // The number of captured groups of the first match; 0 without matches.
+  int32_t submatch_count() const;
+
+ private:
+  struct State;
+  RegexObject(RegexComponentFactory make_component, std::shared_ptr<State> state);
+
+  RegexComponentFactory make_component_;
+  std::shared_ptr<State> state_;
+};
