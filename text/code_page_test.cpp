@@ -23,20 +23,12 @@ TEST(CodePage, InvalidSequencesBecomeOneReplacementEach) {
     std::u16string want;
   };
   const Case kCases[] = {
-      {"a\xFF"
-       "b",
-       kGbkCodePage, u"a\uFFFDb"},
+      {"a\xFF!", kGbkCodePage, u"a\uFFFD!"},
       {"a\x81\n", kGbkCodePage, u"a\uFFFD\n"},  // bad trail byte: the line feed survives
-      {"\x81\x7F"
-       "c",
-       kGbkCodePage,
-       u"\uFFFD\x7F"
-       "c"},
+      {"\x81\x7F!", kGbkCodePage, u"\uFFFD\x7F!"},
       {"ab\xD6", kGbkCodePage, u"ab\uFFFD"},  // cut off by the end
       {"\xD6\xD0\xFF\xD6\xD0", kGbkCodePage, u"中\uFFFD中"},
-      {"a\xE4\xB8"
-       "b",
-       kUtf8CodePage, u"a\uFFFDb"},  // cut-off UTF-8 sequence
+      {"a\xE4\xB8!", kUtf8CodePage, u"a\uFFFD!"},  // cut-off UTF-8 sequence
       {"a\xE4\xB8", kUtf8CodePage, u"a\uFFFD"},
       {"\x80x", kUtf8CodePage, u"\uFFFDx"},
   };
@@ -48,10 +40,7 @@ TEST(CodePage, InvalidSequencesBecomeOneReplacementEach) {
 
 TEST(CodePage, UnencodableCharactersBecomeQuestionMarks) {
   EXPECT_EQ(encode_from_utf16(u"a\U0001F600b", kGbkCodePage), "a?b");  // a surrogate pair: one ?
-  EXPECT_EQ(encode_from_utf16(u"a\xD800"
-                              "b",
-                              kGbkCodePage),
-            "a?b");  // lone surrogate
+  EXPECT_EQ(encode_from_utf16(u"a\xD800!", kGbkCodePage), "a?!");      // a lone surrogate
   EXPECT_EQ(encode_from_utf16(u"中\u0E01", kGbkCodePage), "\xD6\xD0?");
 }
 

@@ -31,12 +31,8 @@ TEST(FindInText, FindsFirstOccurrenceOnCharacterBoundaries) {
       {"abc", "c", 4, false, -1},  // start beyond the text
       {"abc", "", 1, false, -1},   // nothing to look for
       {"", "a", 1, false, -1},
-      {"\xD6\xD0"
-       "a",
-       "\xD0"
-       "a",
-       1, false, -1},                     // never starts inside a double-byte character
-      {kTrailA + "b", "A", 1, true, -1},  // a trail byte is not a letter
+      {"\xD6\xD0!", "\xD0!", 1, false, -1},  // never starts inside a double-byte character
+      {kTrailA + "b", "A", 1, true, -1},     // a trail byte is not a letter
       {kTrailA + "a", "a", 1, true, 3},
       {kTrailDot + ".", ".", 1, false, 3},
       {kTrailSlash + "/x", "/", 1, false, 3},
