@@ -1,0 +1,142 @@
+// Runs the whole program under start_program with handlers that report what happens, line by
+// line on standard output, for start_program_test. Every line goes out at once, since a
+// runtime error ends the process without flushing anything.
+//
+//   app_test_probe lifecycle      closes the window from the message loop
+//   app_test_probe runtime-error  raises runtime error 4 from the creation handler
+//   app_test_probe load-failure   reports the window load failure
+//
+// The allocation functions are replaced to see when the program state's texts are freed.
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "app/runtime_error_box.h"
+#include "app/start_program.h"
+#include "text/code_page.h"
+
+namespace {
+
+const void* watched_listing_text = nullptr;
+const void* watched_search_text = nullptr;
+
+void say(std::string_view line) {
+  (void)!::write(STDOUT_FILENO, line.data(), line.size());
+  (void)!::write(STDOUT_FILENO, "\n", 1);
+}
+
+void note_freed(const void* block) {
+  if (block == nullptr) return;
+  if (block == watched_listing_text) {
+    watched_listing_text = nullptr;
+    say("listing page text freed");
+  } else if (block == watched_search_text) {
+    watched_search_text = nullptr;
+    say("search page text freed");
+  }
+}
+
+QWidget* main_window() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->objectName() == "main_window") return widget;
+  }
+  return nullptr;
+}
+
+std::string shown_or_hidden() { return main_window()->isVisible() ? "shown" : "hidden"; }
+
+// Once the box is up: its caption, icon, buttons and text; then closes it.
+void describe_the_box_once_shown() {
+  QTimer::singleShot(0, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) {
+      say("no box");
+      return;
+    }
+    say("box " + box->windowTitle().toStdString() +
+        (box->icon() == QMessageBox::Critical ? ", error icon" : ", other icon") +
+        (box->standardButtons() == QMessageBox::Ok ? ", OK button:" : ", other buttons:"));
+    say(box->text().toStdString());
+    box->accept();
+  });
+}
+
+class ProbeHandlers final : public WindowEventHandlers {
+ public:
+  ProbeHandlers(std::string_view mode, ProgramState& state, WindowServices& window)
+      : mode_(mode), state_(state), window_(window) {}
+  ~ProbeHandlers() override { say("handlers destroyed"); }
+
+  void show_board_page_count() override {
+    say("creation event, window " + shown_or_hidden());
+    // Long enough to live on the heap.
+    state_.listing_page_text = Text(100, 'L');
+    state_.search_page_text = Text(100, 'S');
+    watched_listing_text = state_.listing_page_text.data();
+    watched_search_text = state_.search_page_text.data();
+    if (mode_ == "runtime-error") {
+      describe_the_box_once_shown();
+      window_.raise_runtime_error(4);
+    }
+    QTimer::singleShot(0, [] {
+      say("message loop, window " + shown_or_hidden());
+      main_window()->close();
+    });
+  }
+  void load_listing_page() override {}
+  void previous_listing_page() override {}
+  void next_listing_page() override {}
+  void listing_page_key_down(int32_t, int32_t) override {}
+  void run_title_search() override {}
+  void next_search_page() override {}
+  void previous_search_page() override {}
+  void search_page_key_down(int32_t, int32_t) override {}
+  void show_row_menu() override {}
+  void open_selected_url() override {}
+  void copy_selected_url() override {}
+
+ private:
+  std::string_view mode_;
+  ProgramState& state_;
+  WindowServices& window_;
+};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept {
+  note_freed(block);
+  std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept {
+  note_freed(block);
+  std::free(block);
+}
+
+int main(int argc, char** argv) {
+  const std::string_view mode = argc > 1 ? argv[1] : "";
+  if (mode == "load-failure") {
+    QApplication application(argc, argv);
+    describe_the_box_once_shown();
+    report_runtime_error(0, gbk_from_utf8("载入启动窗口失败"));
+  }
+  const int status = start_program(argc, argv, [mode](ProgramState& state, WindowServices& window) {
+    say("handlers made");
+    return std::make_unique<ProbeHandlers>(mode, state, window);
+  });
+  say("start_program returned " + std::to_string(status));
+  return status;
+}

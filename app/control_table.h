@@ -1,0 +1,259 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "app/control.h"
+
+// The main window as data: its frame, its controls, the list view's columns and the row menu.
+// Texts are UTF-8; places are in the container's client area, in pixels.
+
+enum class ControlKind {
+  kGroupBox,
+  kEditBox,
+  kIntegerEditBox,  // accepts typed digits and "-" only; rewritten as an integer on focus loss
+  kPushButton,
+  kLabel,
+  kTransparentLabel,  // drawn without background, above the controls it overlaps
+  kListView,
+  kProgressBar,
+};
+
+struct Place {
+  int32_t left;
+  int32_t top;
+  int32_t width;
+  int32_t height;
+};
+
+struct ControlDefinition {
+  Control control;
+  std::string_view name;
+  ControlKind kind;
+  std::optional<Control> container;  // none: the window itself
+  Place place;
+  std::string_view initial_text;
+  bool initially_disabled;
+  bool tab_stop;
+};
+
+inline constexpr std::string_view kMainWindowCaption = "澄舟论坛源码分享";
+// The window measures 583 x 431 pixels with a 3-pixel fixed frame and a 22-pixel title bar;
+// the window manager draws its own frame around this client area.
+inline constexpr int32_t kMainWindowClientWidth = 577;
+inline constexpr int32_t kMainWindowClientHeight = 403;
+
+// Containers come before the controls they hold.
+inline constexpr std::array<ControlDefinition, 20> kControlTable = {{
+    {Control::分组框2,
+     "分组框2",
+     ControlKind::kGroupBox,
+     {},
+     {3, 8, 309, 62},
+     "关键字搜索",
+     false,
+     false},
+    {Control::编辑框2,
+     "编辑框2",
+     ControlKind::kEditBox,
+     Control::分组框2,
+     {4, 25, 77, 29},
+     "",
+     false,
+     true},
+    {Control::按钮4,
+     "按钮4",
+     ControlKind::kPushButton,
+     Control::分组框2,
+     {82, 25, 43, 29},
+     "搜索",
+     false,
+     true},
+    {Control::按钮5,
+     "按钮5",
+     ControlKind::kPushButton,
+     Control::分组框2,
+     {126, 24, 48, 29},
+     "下一页",
+     false,
+     true},
+    {Control::按钮6,
+     "按钮6",
+     ControlKind::kPushButton,
+     Control::分组框2,
+     {176, 24, 50, 29},
+     "上一页",
+     true,
+     true},
+    {Control::编辑框3,
+     "编辑框3",
+     ControlKind::kEditBox,
+     Control::分组框2,
+     {228, 22, 23, 32},
+     "1",
+     false,
+     true},
+    {Control::标签4,
+     "标签4",
+     ControlKind::kLabel,
+     Control::分组框2,
+     {254, 27, 13, 32},
+     "/",
+     false,
+     false},
+    {Control::标签5,
+     "标签5",
+     ControlKind::kLabel,
+     Control::分组框2,
+     {265, 24, 16, 32},
+     "",
+     false,
+     false},
+    {Control::标签6,
+     "标签6",
+     ControlKind::kLabel,
+     Control::分组框2,
+     {287, 21, 16, 40},
+     "页",
+     false,
+     false},
+    {Control::分组框1,
+     "分组框1",
+     ControlKind::kGroupBox,
+     {},
+     {317, 8, 248, 62},
+     "主页",
+     false,
+     false},
+    {Control::按钮2,
+     "按钮2",
+     ControlKind::kPushButton,
+     Control::分组框1,
+     {9, 22, 44, 29},
+     "上一页",
+     true,
+     true},
+    {Control::按钮3,
+     "按钮3",
+     ControlKind::kPushButton,
+     Control::分组框1,
+     {57, 22, 44, 29},
+     "下一页",
+     false,
+     true},
+    {Control::按钮1,
+     "按钮1",
+     ControlKind::kPushButton,
+     Control::分组框1,
+     {105, 21, 44, 29},
+     "跳转到",
+     false,
+     true},
+    {Control::编辑框1,
+     "编辑框1",
+     ControlKind::kIntegerEditBox,
+     Control::分组框1,
+     {153, 21, 26, 29},
+     "1",
+     false,
+     true},
+    {Control::标签1,
+     "标签1",
+     ControlKind::kLabel,
+     Control::分组框1,
+     {181, 27, 14, 29},
+     "/",
+     false,
+     false},
+    {Control::标签2,
+     "标签2",
+     ControlKind::kLabel,
+     Control::分组框1,
+     {196, 27, 24, 29},
+     "",
+     false,
+     false},
+    {Control::标签3,
+     "标签3",
+     ControlKind::kLabel,
+     Control::分组框1,
+     {227, 27, 16, 29},
+     "页",
+     false,
+     false},
+    {Control::超级列表框1,
+     "超级列表框1",
+     ControlKind::kListView,
+     {},
+     {3, 74, 565, 304},
+     "",
+     false,
+     true},
+    {Control::透明标签1,
+     "透明标签1",
+     ControlKind::kTransparentLabel,
+     {},
+     {11, 372, 200, 24},
+     "",
+     false,
+     false},
+    {Control::进度条1,
+     "进度条1",
+     ControlKind::kProgressBar,
+     {},
+     {8, 377, 552, 19},
+     "",
+     false,
+     false},
+}};
+
+// The definition of a control of the table.
+constexpr const ControlDefinition& definition_of(Control control) {
+  for (const ControlDefinition& definition : kControlTable) {
+    if (definition.control == control) return definition;
+  }
+  return kControlTable.front();  // unreachable: the table holds every Control
+}
+
+// Whether a control of kind has property: every control can be disabled; edit boxes, buttons,
+// labels and group boxes have a text; only the progress bar a position and only the list view
+// a selected row.
+constexpr bool has_property(ControlKind kind, Property property) {
+  switch (property) {
+    case Property::kDisabled:
+      return true;
+    case Property::kText:
+      return kind != ControlKind::kListView && kind != ControlKind::kProgressBar;
+    case Property::kPosition:
+      return kind == ControlKind::kProgressBar;
+    case Property::kSelectedRow:
+      return kind == ControlKind::kListView;
+  }
+  return false;
+}
+
+struct ListColumn {
+  std::string_view header;
+  int32_t width;
+};
+
+// The list view's columns by index; the handlers address them by these indexes.
+inline constexpr std::array<ListColumn, 4> kListColumns = {{
+    {"序号", 40},
+    {"标题", 170},
+    {"网址", 250},
+    {"作者", 100},
+}};
+
+struct MenuItemDefinition {
+  MenuItem item;
+  std::string_view caption;
+};
+
+inline constexpr std::string_view kRowMenuCaption = "操作";
+inline constexpr std::array<MenuItemDefinition, 2> kRowMenuItems = {{
+    {MenuItem::跳转到网址, "跳转到网址"},
+    {MenuItem::复制网址, "复制网址"},
+}};

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "app/control.h"
+#include "app/window_event_handlers.h"
+#include "app/window_services.h"
+#include "text/text.h"
+
+// A window for tests of the handlers: it records what they do to the controls, the list, the
+// clipboard, message boxes and the browser, and plays back menu choices a test has queued.
+// Its controls start as the main window opens them (编辑框1 reads "1", 按钮2 is disabled...).
+class FakeWindow final : public WindowServices {
+ public:
+  struct ControlState {
+    Text text;
+    bool disabled = false;
+    int32_t position = 0;
+    int32_t selected_row = -1;
+  };
+  using Row = std::array<Text, 4>;
+
+  // What raise_runtime_error throws, after recording the number, so that a test can see the
+  // handler stop where the real window would have ended the process.
+  struct RuntimeError : std::runtime_error {
+    explicit RuntimeError(int32_t number);
+    int32_t number;
+  };
+
+  FakeWindow();
+
+  Text read_text(Control control, Property property) const override;
+  void write_text(Control control, Property property, const Text& value) override;
+  int32_t read_integer(Control control, Property property) const override;
+  void write_integer(Control control, Property property, int32_t value) override;
+  void delete_all_rows(Control list) override;
+  int32_t row_count(Control list) const override;
+  int32_t append_row(Control list, const Text& first_cell) override;
+  void set_cell_text(Control list, int32_t row, int32_t column, const Text& text) override;
+  Text cell_text(Control list, int32_t row, int32_t column) const override;
+  void pop_up_menu(Menu menu) override;
+  void show_message(const Text& text) override;
+  void set_clipboard_text(const Text& text) override;
+  void open_url(const Text& url) override;
+  [[noreturn]] void raise_runtime_error(int32_t number) override;
+
+  // The state of a control, to look at or to set up before a handler runs.
+  ControlState& control(Control control);
+  const ControlState& control(Control control) const;
+
+  // The item the next popup chooses; nullopt closes it without a choice, as does a popup with
+  // nothing queued.
+  void queue_menu_choice(std::optional<MenuItem> choice);
+  // Runs, in order, the handlers of the items chosen since the last call. The real window does
+  // this once the handler that popped the menu up has returned; a test calls it at that point.
+  void deliver_menu_choices(WindowEventHandlers& handlers);
+
+  const std::vector<Row>& rows() const { return rows_; }
+  const std::vector<Menu>& popped_up_menus() const { return popped_up_menus_; }
+  const std::vector<Text>& messages() const { return messages_; }
+  const Text& clipboard_text() const { return clipboard_text_; }
+  // Every URL handed to open_url, including those the real window would not open.
+  const std::vector<Text>& opened_urls() const { return opened_urls_; }
+  const std::vector<int32_t>& runtime_errors() const { return runtime_errors_; }
+
+ private:
+  bool is_cell(Control list, int32_t row, int32_t column) const;
+
+  std::map<Control, ControlState> controls_;
+  std::vector<Row> rows_;
+  std::deque<std::optional<MenuItem>> queued_choices_;
+  std::vector<MenuItem> chosen_items_;
+  std::vector<Menu> popped_up_menus_;
+  std::vector<Text> messages_;
+  Text clipboard_text_;
+  std::vector<Text> opened_urls_;
+  std::vector<int32_t> runtime_errors_;
+};

@@ -1,0 +1,42 @@
+#include "app/fake_window.h"
+
+#include <gtest/gtest.h>
+
+#include "app/recording_event_handlers.h"
+
+namespace {
+
+TEST(FakeWindow, QueuedMenuChoicesRunOnlyWhenDelivered) {
+  FakeWindow window;
+  RecordingEventHandlers handlers;
+  window.queue_menu_choice(MenuItem::复制网址);
+  window.queue_menu_choice(std::nullopt);
+  window.queue_menu_choice(MenuItem::跳转到网址);
+
+  window.pop_up_menu(Menu::操作);
+  EXPECT_TRUE(handlers.calls.empty());
+  window.deliver_menu_choices(handlers);
+  EXPECT_EQ(handlers.calls, std::vector<std::string>{"copy_selected_url"});
+
+  window.pop_up_menu(Menu::操作);  // closed without a choice
+  window.deliver_menu_choices(handlers);
+  window.pop_up_menu(Menu::操作);
+  window.pop_up_menu(Menu::操作);  // nothing left queued
+  window.deliver_menu_choices(handlers);
+  window.deliver_menu_choices(handlers);
+  EXPECT_EQ(handlers.calls, (std::vector<std::string>{"copy_selected_url", "open_selected_url"}));
+  EXPECT_EQ(window.popped_up_menus().size(), 4u);
+}
+
+TEST(FakeWindow, RuntimeErrorIsRecordedAndStopsTheHandler) {
+  FakeWindow window;
+  try {
+    window.raise_runtime_error(9);
+    ADD_FAILURE() << "raise_runtime_error returned";
+  } catch (const FakeWindow::RuntimeError& error) {
+    EXPECT_EQ(error.number, 9);
+  }
+  EXPECT_EQ(window.runtime_errors(), std::vector<int32_t>{9});
+}
+
+}  // namespace

@@ -1,0 +1,471 @@
+#include "app/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/fake_window.h"
+#include "app/qt_window_services.h"
+#include "app/recording_event_handlers.h"
+#include "app/report_list.h"
+#include "text/code_page.h"
+
+namespace {
+
+// The window as it must open, written out independently of the control table.
+struct ExpectedControl {
+  const char* name;
+  int32_t number;
+  const char* qt_class;
+  const char* container;
+  QRect place;
+  const char* text;
+  bool disabled;
+  bool tab_stop;
+};
+
+const ExpectedControl kExpectedControls[] = {
+    {"分组框2", 369172217, "QGroupBox", "main_window", {3, 8, 309, 62}, "关键字搜索", false, false},
+    {"编辑框2", 369172232, "QLineEdit", "分组框2", {4, 25, 77, 29}, "", false, true},
+    {"按钮4", 369172231, "QPushButton", "分组框2", {82, 25, 43, 29}, "搜索", false, true},
+    {"按钮5", 369172230, "QPushButton", "分组框2", {126, 24, 48, 29}, "下一页", false, true},
+    {"按钮6", 369172229, "QPushButton", "分组框2", {176, 24, 50, 29}, "上一页", true, true},
+    {"编辑框3", 369172228, "QLineEdit", "分组框2", {228, 22, 23, 32}, "1", false, true},
+    {"标签4", 369172227, "QLabel", "分组框2", {254, 27, 13, 32}, "/", false, false},
+    {"标签5", 369172226, "QLabel", "分组框2", {265, 24, 16, 32}, "", false, false},
+    {"标签6", 369172225, "QLabel", "分组框2", {287, 21, 16, 40}, "页", false, false},
+    {"分组框1", 369172206, "QGroupBox", "main_window", {317, 8, 248, 62}, "主页", false, false},
+    {"按钮2", 369172210, "QPushButton", "分组框1", {9, 22, 44, 29}, "上一页", true, true},
+    {"按钮3", 369172211, "QPushButton", "分组框1", {57, 22, 44, 29}, "下一页", false, true},
+    {"按钮1", 369172212, "QPushButton", "分组框1", {105, 21, 44, 29}, "跳转到", false, true},
+    {"编辑框1", 369172213, "QLineEdit", "分组框1", {153, 21, 26, 29}, "1", false, true},
+    {"标签1", 369172214, "QLabel", "分组框1", {181, 27, 14, 29}, "/", false, false},
+    {"标签2", 369172215, "QLabel", "分组框1", {196, 27, 24, 29}, "", false, false},
+    {"标签3", 369172216, "QLabel", "分组框1", {227, 27, 16, 29}, "页", false, false},
+    {"超级列表框1", 369172140, "QTableWidget", "main_window", {3, 74, 565, 304}, "", false, true},
+    {"透明标签1", 369172157, "QLabel", "main_window", {11, 372, 200, 24}, "", false, false},
+    {"进度条1", 369172151, "QProgressBar", "main_window", {8, 377, 552, 19}, "", false, false},
+};
+
+Control control_numbered(int32_t number) { return static_cast<Control>(number); }
+
+QString qstring(const char* utf8) { return QString::fromUtf8(utf8); }
+
+class MainWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    window.load(handlers);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    handlers.calls.clear();
+  }
+
+  QLineEdit* edit(Control control) const {
+    return static_cast<QLineEdit*>(window.control(control));
+  }
+  ReportList* list() const { return window.report_list(Control::超级列表框1); }
+
+  // Every cell of the list, as the handlers read it.
+  std::vector<Text> all_cells() const {
+    std::vector<Text> cells;
+    for (int32_t row = 0; row < services.row_count(Control::超级列表框1); ++row) {
+      for (int32_t column = 0; column < 4; ++column) {
+        cells.push_back(services.cell_text(Control::超级列表框1, row, column));
+      }
+    }
+    return cells;
+  }
+
+  void fill_two_rows() {
+    for (const char* title : {"第一帖", "第二帖"}) {
+      const int32_t row = services.append_row(
+          Control::超级列表框1, std::to_string(services.row_count(Control::超级列表框1) + 1));
+      services.set_cell_text(Control::超级列表框1, row, 1, gbk_from_utf8(title));
+      services.set_cell_text(Control::超级列表框1, row, 2,
+                             "http://127.0.0.1/thread-" + std::to_string(row) + "-1-1.html");
+      services.set_cell_text(Control::超级列表框1, row, 3, gbk_from_utf8("作者"));
+    }
+  }
+
+  RecordingEventHandlers handlers;
+  MainWindow window;
+  QtWindowServices services{window};
+};
+
+TEST_F(MainWindowTest, ControlsSitWhereTheWindowLayoutPutsThem) {
+  for (const ExpectedControl& expected : kExpectedControls) {
+    SCOPED_TRACE(expected.name);
+    const QWidget* widget = window.control(control_numbered(expected.number));
+    EXPECT_EQ(widget->objectName(), qstring(expected.name));
+    EXPECT_TRUE(widget->inherits(expected.qt_class)) << widget->metaObject()->className();
+    EXPECT_EQ(widget->parentWidget()->objectName(), qstring(expected.container));
+    EXPECT_EQ(widget->geometry(), expected.place);
+    EXPECT_EQ(widget->focusPolicy(), expected.tab_stop ? Qt::StrongFocus : Qt::NoFocus);
+    EXPECT_TRUE(widget->isVisible());
+  }
+}
+
+TEST_F(MainWindowTest, WindowIsFixedCentredAndCaptionedWithAHiddenRowMenu) {
+  EXPECT_EQ(window.windowTitle(), qstring("澄舟论坛源码分享"));
+  EXPECT_EQ(window.minimumSize(), window.maximumSize());
+  const Qt::WindowFlags flags = window.windowFlags();
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_LE((window.frameGeometry().center() - window.screen()->availableGeometry().center())
+                .manhattanLength(),
+            1);
+
+  const auto menus = window.findChildren<QMenu*>();
+  ASSERT_EQ(menus.size(), 1);
+  EXPECT_EQ(menus[0]->title(), qstring("操作"));
+  EXPECT_FALSE(menus[0]->isVisible());
+  const QList<QAction*> items = menus[0]->actions();
+  ASSERT_EQ(items.size(), 2);
+  const std::pair<const char*, int> kItems[] = {{"跳转到网址", 637607628}, {"复制网址", 637607629}};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(items[i]->text(), qstring(kItems[i].first));
+    EXPECT_EQ(items[i]->data().toInt(), kItems[i].second);
+    EXPECT_TRUE(items[i]->isEnabled());
+    EXPECT_FALSE(items[i]->isCheckable());
+    EXPECT_TRUE(items[i]->shortcut().isEmpty());
+  }
+}
+
+TEST_F(MainWindowTest, ListIsAFourColumnReportWithOneSelectableRow) {
+  const std::pair<const char*, int> kColumns[] = {
+      {"序号", 40}, {"标题", 170}, {"网址", 250}, {"作者", 100}};
+  ASSERT_EQ(list()->columnCount(), 4);
+  for (int column = 0; column < 4; ++column) {
+    SCOPED_TRACE(column);
+    EXPECT_EQ(list()->horizontalHeaderItem(column)->text(), qstring(kColumns[column].first));
+    EXPECT_EQ(list()->columnWidth(column), kColumns[column].second);
+  }
+  EXPECT_TRUE(list()->horizontalHeader()->defaultAlignment() & Qt::AlignLeft);
+  EXPECT_TRUE(list()->showGrid());
+  EXPECT_FALSE(list()->verticalHeader()->isVisible());
+  EXPECT_EQ(list()->selectionBehavior(), QAbstractItemView::SelectRows);
+  EXPECT_EQ(list()->selectionMode(), QAbstractItemView::SingleSelection);
+  EXPECT_EQ(list()->editTriggers(), QAbstractItemView::NoEditTriggers);
+  EXPECT_FALSE(list()->isSortingEnabled());
+
+  // The selected row shows only while the list has the focus.
+  const auto selection_shows = [this] {
+    const QPalette colours = list()->palette();
+    return colours.color(QPalette::Highlight) != colours.color(QPalette::Base);
+  };
+  EXPECT_FALSE(selection_shows());
+  list()->setFocus();
+  EXPECT_TRUE(selection_shows());
+  window.control(Control::编辑框2)->setFocus();
+  EXPECT_FALSE(selection_shows());
+}
+
+TEST_F(MainWindowTest, NoteLiesAboveTheProgressBarWithoutBackground) {
+  const QWidget* note = window.control(Control::透明标签1);
+  const auto* bar = static_cast<const QProgressBar*>(window.control(Control::进度条1));
+  EXPECT_FALSE(note->autoFillBackground());
+  EXPECT_GT(window.children().indexOf(note), window.children().indexOf(bar));
+  EXPECT_EQ(bar->minimum(), 0);
+  EXPECT_EQ(bar->maximum(), 100);
+  EXPECT_FALSE(bar->isTextVisible());
+}
+
+TEST_F(MainWindowTest, EveryWiredEventReachesItsHandler) {
+  const auto click = [this](Control button) {
+    return [this, button] {
+      window.control(button)->setEnabled(true);
+      QTest::mouseClick(window.control(button), Qt::LeftButton);
+    };
+  };
+  const auto key = [this](Control edit, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    return [this, edit, key, modifiers] { QTest::keyClick(window.control(edit), key, modifiers); };
+  };
+  struct Event {
+    const char* what;
+    std::function<void()> raise;
+    std::vector<std::string> handler_calls;
+  };
+  const Event kEvents[] = {
+      {"跳转到", click(Control::按钮1), {"load_listing_page"}},
+      {"listing 上一页", click(Control::按钮2), {"previous_listing_page"}},
+      {"listing 下一页", click(Control::按钮3), {"next_listing_page"}},
+      {"搜索", click(Control::按钮4), {"run_title_search"}},
+      {"search 下一页", click(Control::按钮5), {"next_search_page"}},
+      {"search 上一页", click(Control::按钮6), {"previous_search_page"}},
+      {"Enter in the listing page box",
+       key(Control::编辑框1, Qt::Key_Return),
+       {"listing_page_key_down 13 0"}},
+      {"keypad Enter in the listing page box",
+       key(Control::编辑框1, Qt::Key_Enter, Qt::KeypadModifier),
+       {"listing_page_key_down 13 0"}},
+      // The modifier keys go down first, each a key of its own.
+      {"Ctrl+Shift+A in the search page box",
+       key(Control::编辑框3, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier),
+       {"search_page_key_down 16 2", "search_page_key_down 17 3", "search_page_key_down 65 3"}},
+      {"Enter in the keyword box", key(Control::编辑框2, Qt::Key_Return), {}},
+      {"right click in the list",
+       [this] {
+         QTest::mouseClick(list()->viewport(), Qt::RightButton, {}, {30, 200});
+       },
+       {"show_row_menu"}},
+      {"double click in the list",
+       [this] {
+         QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, {30, 200});
+       },
+       {"open_selected_url"}},
+  };
+  for (const Event& event : kEvents) {
+    SCOPED_TRACE(event.what);
+    handlers.calls.clear();
+    event.raise();
+    EXPECT_EQ(handlers.calls, event.handler_calls);
+  }
+}
+
+// The item chosen in the popup runs its handler only after the handler that popped it up.
+TEST_F(MainWindowTest, RowMenuChoiceRunsAfterTheMenuHandlerReturns) {
+  struct Case {
+    const char* what;
+    std::vector<Qt::Key> keys;
+    std::vector<std::string> calls;
+  };
+  const Case kCases[] = {
+      {"go to the URL",
+       {Qt::Key_Down, Qt::Key_Return},
+       {"show_row_menu", "menu closed", "open_selected_url"}},
+      {"copy the URL",
+       {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
+       {"show_row_menu", "menu closed", "copy_selected_url"}},
+      {"closed without a choice", {Qt::Key_Escape}, {"show_row_menu", "menu closed"}},
+  };
+  handlers.on_call = [this](const std::string& call) {
+    if (call != "show_row_menu") return;
+    services.pop_up_menu(Menu::操作);
+    handlers.calls.push_back("menu closed");
+  };
+  const QPoint pointer = window.mapToGlobal(QPoint(120, 200));
+  QCursor::setPos(pointer);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    handlers.calls.clear();
+    QPoint menu_place;
+    QTimer::singleShot(0, [&] {
+      QWidget* menu = QApplication::activePopupWidget();
+      ASSERT_NE(menu, nullptr);
+      menu_place = menu->pos();
+      for (Qt::Key key : c.keys) QTest::keyClick(menu, key);
+    });
+    QTest::mouseClick(list()->viewport(), Qt::RightButton, {},
+                      list()->viewport()->mapFromGlobal(pointer));
+    QApplication::processEvents();
+    EXPECT_EQ(handlers.calls, c.calls);
+    EXPECT_EQ(menu_place, QCursor::pos() + QPoint(3, 3));
+  }
+}
+
+TEST_F(MainWindowTest, IntegerBoxRewritesItsTextWhenItLosesTheFocus) {
+  struct Case {
+    const char* written;  // by the program, before the box takes the focus
+    const char* typed;
+    const char* pasted;
+    const char* before_focus_loss;
+    const char* after_focus_loss;
+  };
+  const Case kCases[] = {
+      {"1", "a", "", "1", "1"},
+      {"", "-5", "", "-5", "-5"},
+      {"", "007", "", "007", "7"},
+      {"", "0", "", "0", ""},
+      {"", "1.5-2", "", "15-2", "15"},
+      {"", "", "12ab", "12ab", "12"},
+      {"", "99999999999", "", "99999999999", "2147483647"},
+      {"", "-99999999999", "", "-99999999999", "-2147483648"},
+      {"abc", "", "", "abc", ""},
+      {" \t+42x", "", "", " \t+42x", "42"},
+  };
+  QLineEdit* box = edit(Control::编辑框1);
+  Text read_by_handler;
+  handlers.on_call = [&](const std::string& call) {
+    if (call == "load_listing_page")
+      read_by_handler = services.read_text(Control::编辑框1, Property::kText);
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.typed);
+    services.write_text(Control::编辑框1, Property::kText, c.written);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClicks(box, c.typed);
+    if (*c.pasted != '\0') {
+      QGuiApplication::clipboard()->setText(c.pasted);
+      QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    }
+    EXPECT_EQ(box->text(), qstring(c.before_focus_loss));
+    QTest::mouseClick(window.control(Control::按钮1), Qt::LeftButton);
+    EXPECT_EQ(read_by_handler, c.after_focus_loss);
+    EXPECT_EQ(box->text(), qstring(c.after_focus_loss));
+  }
+}
+
+TEST_F(MainWindowTest, IntegerBoxPutsTheCaretAtTheStartOfTheFormerSelection) {
+  QLineEdit* box = edit(Control::编辑框1);
+  services.write_text(Control::编辑框1, Property::kText, "0042");
+  box->setFocus();
+  box->setSelection(1, 2);
+  window.control(Control::按钮3)->setFocus();
+  EXPECT_EQ(box->text(), "42");
+  EXPECT_EQ(box->cursorPosition(), 1);
+}
+
+TEST_F(MainWindowTest, EnterInTheIntegerBoxKeepsTheFocusAndTheTextAsTyped) {
+  QLineEdit* box = edit(Control::编辑框1);
+  Text read_by_handler;
+  handlers.on_call = [&](const std::string& call) {
+    if (call == "listing_page_key_down 13 0") {
+      read_by_handler = services.read_text(Control::编辑框1, Property::kText);
+    }
+  };
+  box->setFocus();
+  box->clear();
+  QTest::keyClicks(box, "007");
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(read_by_handler, "007");
+  EXPECT_EQ(QApplication::focusWidget(), box);
+  EXPECT_EQ(box->text(), "007");
+}
+
+TEST_F(MainWindowTest, HeaderClickAndDragChangeNoRowAndNoColumnIndex) {
+  fill_two_rows();
+  const std::vector<Text> cells = all_cells();
+  QHeaderView* header = list()->horizontalHeader();
+  const auto section_centre = [header](int column) {
+    return QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                  header->height() / 2);
+  };
+
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, section_centre(1));
+  EXPECT_EQ(all_cells(), cells);
+  EXPECT_EQ(services.read_integer(Control::超级列表框1, Property::kSelectedRow), -1);
+
+  QTest::mousePress(header->viewport(), Qt::LeftButton, {}, section_centre(2));
+  QTest::mouseMove(header->viewport(), section_centre(2) - QPoint(40, 0));
+  QTest::mouseMove(header->viewport(), QPoint(5, header->height() / 2));
+  QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(5, header->height() / 2));
+  EXPECT_EQ(header->visualIndex(2), 0);  // the URL column now shows first
+  EXPECT_EQ(all_cells(), cells);
+  services.set_cell_text(Control::超级列表框1, 1, 2, "http://127.0.0.1/moved");
+  EXPECT_EQ(list()->item(1, 2)->text(), "http://127.0.0.1/moved");
+  EXPECT_EQ(list()->horizontalHeaderItem(2)->text(), qstring("网址"));
+  EXPECT_TRUE(handlers.calls.empty());
+}
+
+// The fake the handler tests use and the real window start alike and keep rows alike.
+TEST_F(MainWindowTest, FakeAndRealWindowStartAsLaidOutAndKeepRowsAlike) {
+  FakeWindow fake;
+  for (WindowServices* window_services : std::array<WindowServices*, 2>{&fake, &services}) {
+    WindowServices& w = *window_services;
+    SCOPED_TRACE(window_services == &fake ? "fake window" : "real window");
+    for (const ExpectedControl& expected : kExpectedControls) {
+      SCOPED_TRACE(expected.name);
+      const Control control = control_numbered(expected.number);
+      EXPECT_EQ(w.read_text(control, Property::kText), gbk_from_utf8(expected.text));
+      EXPECT_EQ(w.read_integer(control, Property::kDisabled), expected.disabled ? 1 : 0);
+    }
+    constexpr Control kList = Control::超级列表框1;
+    constexpr Control kBar = Control::进度条1;
+    EXPECT_EQ(w.read_integer(kBar, Property::kPosition), 0);
+    EXPECT_EQ(w.read_integer(kList, Property::kSelectedRow), -1);
+    EXPECT_EQ(w.row_count(kList), 0);
+
+    EXPECT_EQ(w.append_row(kList, "1"), 0);
+    EXPECT_EQ(w.append_row(kList, "2"), 1);
+    w.set_cell_text(kList, 1, 2, "http://127.0.0.1/thread-2-1-1.html");
+    w.set_cell_text(kList, 2, 0, "no such row");
+    w.set_cell_text(kList, 0, 4, "no such column");
+    EXPECT_EQ(w.row_count(kList), 2);
+    EXPECT_EQ(w.cell_text(kList, 1, 0), "2");
+    EXPECT_EQ(w.cell_text(kList, 1, 2), "http://127.0.0.1/thread-2-1-1.html");
+    EXPECT_EQ(w.cell_text(kList, 0, 1), "");
+    EXPECT_EQ(w.cell_text(kList, -1, 2), "");
+    EXPECT_EQ(w.cell_text(kList, 2, 0), "");
+
+    w.write_integer(kList, Property::kSelectedRow, 1);
+    EXPECT_EQ(w.read_integer(kList, Property::kSelectedRow), 1);
+    w.write_integer(kList, Property::kSelectedRow, 2);
+    EXPECT_EQ(w.read_integer(kList, Property::kSelectedRow), -1);
+    w.write_integer(kList, Property::kSelectedRow, 0);
+    w.delete_all_rows(kList);
+    EXPECT_EQ(w.row_count(kList), 0);
+    EXPECT_EQ(w.read_integer(kList, Property::kSelectedRow), -1);
+
+    w.write_integer(kBar, Property::kPosition, 150);
+    EXPECT_EQ(w.read_integer(kBar, Property::kPosition), 100);
+    w.write_text(kBar, Property::kText, "no text here");
+    EXPECT_EQ(w.read_text(kBar, Property::kText), "");
+    w.write_integer(Control::按钮2, Property::kDisabled, 0);
+    EXPECT_EQ(w.read_integer(Control::按钮2, Property::kDisabled), 0);
+    w.write_text(Control::标签2, Property::kText, gbk_from_utf8("３７"));
+    EXPECT_EQ(w.read_text(Control::标签2, Property::kText), gbk_from_utf8("３７"));
+  }
+}
+
+// Stands in for the desktop's browser.
+class UrlReceiver : public QObject {
+  Q_OBJECT
+ public:
+  std::vector<QUrl> urls;
+ public slots:
+  void open(const QUrl& url) { urls.push_back(url); }
+};
+
+TEST_F(MainWindowTest, MessageBoxClipboardAndBrowserGetWhatTheHandlersHandOver) {
+  QString caption;
+  QString text;
+  bool has_icon = true;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    caption = box->windowTitle();
+    text = box->text();
+    has_icon = box->icon() != QMessageBox::NoIcon;
+    box->accept();
+  });
+  services.show_message(gbk_from_utf8("完成复制"));
+  EXPECT_EQ(caption, qstring("信息："));
+  EXPECT_EQ(text, qstring("完成复制"));
+  EXPECT_FALSE(has_icon);
+
+  services.set_clipboard_text(gbk_from_utf8("http://127.0.0.1/帖子"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), qstring("http://127.0.0.1/帖子"));
+
+  UrlReceiver browser;
+  for (const char* scheme : {"http", "https", "file", "javascript"}) {
+    QDesktopServices::setUrlHandler(scheme, &browser, "open");
+  }
+  for (const char* url : {"http://127.0.0.1/thread-1-1-1.html", "https://127.0.0.1/a",
+                          "file:///etc/passwd", "javascript:alert(1)", ""}) {
+    services.open_url(url);
+  }
+  for (const char* scheme : {"http", "https", "file", "javascript"}) {
+    QDesktopServices::unsetUrlHandler(scheme);
+  }
+  EXPECT_EQ(browser.urls, (std::vector<QUrl>{QUrl("http://127.0.0.1/thread-1-1-1.html"),
+                                             QUrl("https://127.0.0.1/a")}));
+}
+
+}  // namespace
+
+#include "main_window_test.moc"

@@ -1,0 +1,134 @@
+#include "app/qt_window_services.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QUrl>
+#include <algorithm>
+
+#include "app/qt_text.h"
+#include "app/report_list.h"
+#include "text/runtime_error.h"
+
+namespace {
+
+QString text_of(const QWidget* widget) {
+  if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->text();
+  if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
+  if (const auto* group = qobject_cast<const QGroupBox*>(widget)) return group->title();
+  return {};
+}
+
+void set_text_of(QWidget* widget, const QString& text) {
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->setText(text);
+  if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(text);
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setText(text);
+  if (auto* group = qobject_cast<QGroupBox*>(widget)) group->setTitle(text);
+}
+
+}  // namespace
+
+Text QtWindowServices::read_text(Control control, Property property) const {
+  if (property != Property::kText) return {};
+  return text_from_qstring(text_of(window_.control(control)));
+}
+
+void QtWindowServices::write_text(Control control, Property property, const Text& value) {
+  if (property != Property::kText) return;
+  set_text_of(window_.control(control), qstring_from_text(value));
+}
+
+int32_t QtWindowServices::read_integer(Control control, Property property) const {
+  const QWidget* widget = window_.control(control);
+  switch (property) {
+    case Property::kDisabled:
+      return widget->isEnabledTo(widget->parentWidget()) ? 0 : 1;
+    case Property::kPosition: {
+      const auto* bar = qobject_cast<const QProgressBar*>(widget);
+      return bar == nullptr ? 0 : bar->value();
+    }
+    case Property::kSelectedRow: {
+      const ReportList* list = window_.report_list(control);
+      return list == nullptr ? 0 : list->selected_row();
+    }
+    case Property::kText:
+      break;
+  }
+  return 0;
+}
+
+void QtWindowServices::write_integer(Control control, Property property, int32_t value) {
+  QWidget* widget = window_.control(control);
+  switch (property) {
+    case Property::kDisabled:
+      widget->setEnabled(value == 0);
+      break;
+    case Property::kPosition:
+      // Qt ignores a value outside the range where the window clamps it.
+      if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
+        bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
+      }
+      break;
+    case Property::kSelectedRow:
+      if (ReportList* list = window_.report_list(control)) list->select_row(value);
+      break;
+    case Property::kText:
+      break;
+  }
+}
+
+void QtWindowServices::delete_all_rows(Control list) {
+  if (ReportList* report_list = window_.report_list(list)) report_list->setRowCount(0);
+}
+
+int32_t QtWindowServices::row_count(Control list) const {
+  const ReportList* report_list = window_.report_list(list);
+  return report_list == nullptr ? 0 : report_list->rowCount();
+}
+
+int32_t QtWindowServices::append_row(Control list, const Text& first_cell) {
+  ReportList* report_list = window_.report_list(list);
+  return report_list == nullptr ? -1 : report_list->append_row(qstring_from_text(first_cell));
+}
+
+void QtWindowServices::set_cell_text(Control list, int32_t row, int32_t column, const Text& text) {
+  if (ReportList* report_list = window_.report_list(list)) {
+    report_list->set_cell(row, column, qstring_from_text(text));
+  }
+}
+
+Text QtWindowServices::cell_text(Control list, int32_t row, int32_t column) const {
+  const ReportList* report_list = window_.report_list(list);
+  return report_list == nullptr ? Text() : text_from_qstring(report_list->cell(row, column));
+}
+
+void QtWindowServices::pop_up_menu(Menu menu) { window_.pop_up_menu(menu); }
+
+void QtWindowServices::show_message(const Text& text) {
+  QMessageBox box(QMessageBox::NoIcon, qstring_from_utf8("信息："), qstring_from_text(text),
+                  QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
+void QtWindowServices::set_clipboard_text(const Text& text) {
+  QGuiApplication::clipboard()->setText(qstring_from_text(text));
+}
+
+// Only web addresses go to the desktop: a list cell could hold a file path or a command URL.
+void QtWindowServices::open_url(const Text& url) {
+  const QUrl address(qstring_from_text(url));
+  if (address.isValid() && (address.scheme() == "http" || address.scheme() == "https")) {
+    QDesktopServices::openUrl(address);
+  }
+}
+
+void QtWindowServices::raise_runtime_error(int32_t number) { ::raise_runtime_error(number); }

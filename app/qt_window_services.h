@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/main_window.h"
+#include "app/window_services.h"
+
+// The window services over the real main window, the system clipboard, Qt's message boxes and
+// the desktop's URL handlers.
+class QtWindowServices final : public WindowServices {
+ public:
+  explicit QtWindowServices(MainWindow& window) : window_(window) {}
+
+  Text read_text(Control control, Property property) const override;
+  void write_text(Control control, Property property, const Text& value) override;
+  int32_t read_integer(Control control, Property property) const override;
+  void write_integer(Control control, Property property, int32_t value) override;
+  void delete_all_rows(Control list) override;
+  int32_t row_count(Control list) const override;
+  int32_t append_row(Control list, const Text& first_cell) override;
+  void set_cell_text(Control list, int32_t row, int32_t column, const Text& text) override;
+  Text cell_text(Control list, int32_t row, int32_t column) const override;
+  void pop_up_menu(Menu menu) override;
+  void show_message(const Text& text) override;
+  void set_clipboard_text(const Text& text) override;
+  void open_url(const Text& url) override;
+  [[noreturn]] void raise_runtime_error(int32_t number) override;
+
+ private:
+  MainWindow& window_;
+};

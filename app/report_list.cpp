@@ -1,0 +1,109 @@
+#include "app/report_list.h"
+
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QMouseEvent>
+
+#include "app/control_table.h"
+#include "app/qt_text.h"
+
+ReportList::ReportList(QWidget* parent) : QTableWidget(0, kListColumns.size(), parent) {
+  QStringList headers;
+  for (const ListColumn& column : kListColumns) headers << qstring_from_utf8(column.header);
+  setHorizontalHeaderLabels(headers);
+  for (int column = 0; column < columnCount(); ++column) {
+    setColumnWidth(column, kListColumns[column].width);
+  }
+
+  QHeaderView* header = horizontalHeader();
+  header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  header->setSectionsClickable(true);
+  header->setSectionsMovable(true);
+  header->setHighlightSections(false);
+  header->setStretchLastSection(false);
+  setSortingEnabled(false);
+
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+
+  setShowGrid(true);
+  setWordWrap(false);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setTabKeyNavigation(false);
+  show_selection(false);
+}
+
+int32_t ReportList::selected_row() const {
+  const QModelIndexList rows = selectionModel()->selectedRows();
+  return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void ReportList::select_row(int32_t row) {
+  if (is_cell(row, 0)) {
+    selectRow(row);
+  } else {
+    clearSelection();
+  }
+}
+
+int32_t ReportList::append_row(const QString& first_cell) {
+  const int row = rowCount();
+  insertRow(row);
+  setItem(row, 0, new QTableWidgetItem(first_cell));
+  return row;
+}
+
+QString ReportList::cell(int32_t row, int32_t column) const {
+  const QTableWidgetItem* cell_item = is_cell(row, column) ? item(row, column) : nullptr;
+  return cell_item == nullptr ? QString() : cell_item->text();
+}
+
+void ReportList::set_cell(int32_t row, int32_t column, const QString& text) {
+  if (!is_cell(row, column)) return;
+  if (QTableWidgetItem* cell_item = item(row, column)) {
+    cell_item->setText(text);
+  } else {
+    setItem(row, column, new QTableWidgetItem(text));
+  }
+}
+
+bool ReportList::is_cell(int32_t row, int32_t column) const {
+  return row >= 0 && row < rowCount() && column >= 0 && column < columnCount();
+}
+
+void ReportList::mouseReleaseEvent(QMouseEvent* event) {
+  QTableWidget::mouseReleaseEvent(event);
+  if (event->button() == Qt::RightButton) emit right_clicked();
+}
+
+void ReportList::mouseDoubleClickEvent(QMouseEvent* event) {
+  QTableWidget::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton) emit double_clicked();
+}
+
+void ReportList::focusInEvent(QFocusEvent* event) {
+  show_selection(true);
+  QTableWidget::focusInEvent(event);
+}
+
+// The row menu pops up over the list without taking the selection away.
+void ReportList::focusOutEvent(QFocusEvent* event) {
+  if (event->reason() != Qt::PopupFocusReason) show_selection(false);
+  QTableWidget::focusOutEvent(event);
+}
+
+void ReportList::show_selection(bool shown) {
+  if (shown) {
+    setPalette(QPalette());
+    return;
+  }
+  QPalette hidden = palette();
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    hidden.setColor(group, QPalette::Highlight, hidden.color(group, QPalette::Base));
+    hidden.setColor(group, QPalette::HighlightedText, hidden.color(group, QPalette::Text));
+  }
+  setPalette(hidden);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QTableWidget>
+#include <cstdint>
+
+// The window's list view: rows of text cells under the column headers of the control table,
+// with grid lines and at most one selected row, shown only while the list has the focus. Headers
+// can be clicked, to no effect, and dragged to reorder the columns on screen; rows and columns
+// are always addressed by their indexes in the table, counted from 0.
+class ReportList : public QTableWidget {
+  Q_OBJECT
+
+ public:
+  explicit ReportList(QWidget* parent);
+
+  // The selected row, -1 when none; selecting a row that does not exist clears the selection.
+  int32_t selected_row() const;
+  void select_row(int32_t row);
+
+  // Appends a row with first_cell in column 0 and returns its index.
+  int32_t append_row(const QString& first_cell);
+  // A cell outside the rows and columns reads as empty; writing one does nothing.
+  QString cell(int32_t row, int32_t column) const;
+  void set_cell(int32_t row, int32_t column, const QString& text);
+
+ signals:
+  void right_clicked();  // anywhere in the rows' area, on a row or not
+  void double_clicked();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  bool is_cell(int32_t row, int32_t column) const;
+  void show_selection(bool shown);
+};

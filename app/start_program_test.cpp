@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QString>
+#include <string>
+
+namespace {
+
+struct ProbeRun {
+  std::string output;
+  int exit_code;
+};
+
+ProbeRun run_probe(const char* mode) {
+  QProcess probe;
+  probe.start(APP_TEST_PROBE, {mode});
+  const bool finished = probe.waitForFinished(30000);
+  EXPECT_TRUE(finished) << mode;
+  EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << mode;
+  return {probe.readAllStandardOutput().toStdString(), probe.exitCode()};
+}
+
+TEST(StartProgram, RunsThroughItsLifeAndReleasesTheStateOnceAfterTheLoop) {
+  struct Case {
+    const char* mode;
+    const char* output;
+    int exit_code;
+  };
+  const Case kCases[] = {
+      {"lifecycle",
+       "handlers made\n"
+       "creation event, window hidden\n"
+       "message loop, window shown\n"
+       "handlers destroyed\n"
+       "listing page text freed\n"
+       "search page text freed\n"
+       "start_program returned 0\n",
+       0},
+      // A runtime error ends the process from its box: no exit routine runs.
+      {"runtime-error",
+       "handlers made\n"
+       "creation event, window hidden\n"
+       "box 错误, error icon, OK button:\n"
+       "运行时出错!\n\n错误代码：4\n\n错误信息：数组成员引用下标必须大于等于1\n\n",
+       255},
+      {"load-failure",
+       "box 错误, error icon, OK button:\n"
+       "运行时出错!\n\n错误信息：载入启动窗口失败\n\n",
+       255},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.mode);
+    const ProbeRun run = run_probe(c.mode);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.exit_code, c.exit_code);
+  }
+}
+
+}  // namespace

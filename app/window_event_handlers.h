@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "app/control.h"
+
+// The key code the window reports for Enter.
+inline constexpr int32_t kEnterKeyCode = 13;
+
+// What the main window runs for its events. Each handler runs to its end before the window
+// handles its next event. Key codes follow the Windows virtual-key numbering (13 is Enter,
+// 65 to 90 are A to Z); the modifier state has bit 0 for Ctrl, bit 1 for Shift, bit 2 for Alt.
+class WindowEventHandlers {
+ public:
+  virtual ~WindowEventHandlers() = default;
+
+  // The window and all its controls exist; the window is shown once this returns.
+  virtual void show_board_page_count() = 0;
+  virtual void load_listing_page() = 0;      // 按钮1 "跳转到" clicked
+  virtual void previous_listing_page() = 0;  // 按钮2 "上一页" clicked
+  virtual void next_listing_page() = 0;      // 按钮3 "下一页" clicked
+  virtual void listing_page_key_down(int32_t key_code, int32_t modifiers) = 0;  // in 编辑框1
+  virtual void run_title_search() = 0;      // 按钮4 "搜索" clicked
+  virtual void next_search_page() = 0;      // 按钮5 "下一页" clicked
+  virtual void previous_search_page() = 0;  // 按钮6 "上一页" clicked
+  virtual void search_page_key_down(int32_t key_code, int32_t modifiers) = 0;  // in 编辑框3
+  virtual void show_row_menu() = 0;  // right click anywhere in 超级列表框1
+  virtual void open_selected_url() = 0;  // double click in 超级列表框1, or "跳转到网址" chosen
+  virtual void copy_selected_url() = 0;  // "复制网址" chosen
+};
+
+// Runs the handler of an item chosen in the row menu.
+inline void run_menu_item(WindowEventHandlers& handlers, MenuItem item) {
+  switch (item) {
+    case MenuItem::跳转到网址:
+      handlers.open_selected_url();
+      break;
+    case MenuItem::复制网址:
+      handlers.copy_selected_url();
+      break;
+  }
+}
