@@ -14,6 +14,10 @@
 
 namespace {
 
+// Room for a declared length up to this is taken at once, and a body up to this size leaves its
+// storage for the next transfer; a larger one grows as it comes and is freed.
+constexpr size_t kLargestReservation = 64 << 20;
+
 struct CurlEasyCleanup {
   void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
@@ -141,7 +145,9 @@ size_t collect_head(char* data, size_t size, size_t count, void* target) {
   std::string_view line(data, size * count);
   if (line.starts_with("HTTP/")) {
     request.head.clear();
-    request.body = ByteBuffer();
+    std::string storage = std::move(request.body).release();
+    storage.clear();
+    request.body = ByteBuffer(std::move(storage));
   }
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   request.head.append(line).append("\r\n");
@@ -157,7 +163,14 @@ size_t collect_head(char* data, size_t size, size_t count, void* target) {
 }
 
 size_t collect_body(char* data, size_t size, size_t count, void* target) {
-  static_cast<Transfer*>(target)->request.body.append(data, size * count);
+  auto& transfer = *static_cast<Transfer*>(target);
+  ByteBuffer& body = transfer.request.body;
+  if (body.empty()) {
+    curl_off_t declared = 0;
+    curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+    if (declared > 0) body.reserve(std::min(static_cast<size_t>(declared), kLargestReservation));
+  }
+  body.append(data, size * count);
   return size * count;
 }
 
@@ -166,6 +179,9 @@ size_t collect_body(char* data, size_t size, size_t count, void* target) {
 struct CurlInternetClient::State {
   CurlClientSettings settings;
   CurlShareHolder cookie_store;
+  // The storage of the last body read, reused by the next transfer: filling fresh memory is what
+  // a large download costs most, more than the transfer itself.
+  ByteBuffer spare_body;
   uint64_t last_handle = 0;
   std::unordered_map<InternetHandle, std::variant<Session, Connection, Request>> objects;
 
@@ -223,7 +239,9 @@ bool CurlInternetClient::send(InternetHandle request_handle, const Text& header_
   Session* session = connection ? state_->find<Session>(connection->session) : nullptr;
   if (!session) return false;
   request->head.clear();
-  request->body = ByteBuffer();
+  std::string storage = std::move(state_->spare_body).release();
+  storage.clear();
+  request->body = ByteBuffer(std::move(storage));
   request->read_offset = 0;
 
   CurlHolder holder(curl_easy_init());
@@ -323,4 +341,10 @@ bool CurlInternetClient::query_raw_headers(InternetHandle request_handle, std::s
   return true;
 }
 
-void CurlInternetClient::close(InternetHandle handle) { state_->objects.erase(handle); }
+void CurlInternetClient::close(InternetHandle handle) {
+  Request* request = state_->find<Request>(handle);
+  if (request && request->body.size() <= kLargestReservation) {
+    state_->spare_body = std::move(request->body);
+  }
+  state_->objects.erase(handle);
+}
