@@ -23,9 +23,8 @@ class RegexObject {
   // case_sensitive is set; multi-line and all matches unless told otherwise. With quote_escape
   // set, each "#引号" in the pattern stands for a double quote. False when the search failed.
   bool find_matches(const Text& pattern, const Text& text,
-                    std::optional<int32_t> case_sensitive = {},
-                    std::optional<bool> multi_line = {}, std::optional<bool> find_all = {},
-                    int32_t quote_escape = 0);
+                    std::optional<int32_t> case_sensitive = {}, std::optional<bool> multi_line = {},
+                    std::optional<bool> find_all = {}, int32_t quote_escape = 0);
   // The pattern of the last search; empty before any.
   Text current_pattern() const;
   // The last searched text with the last search's matches replaced ($1, $&, ... allowed).

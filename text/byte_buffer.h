@@ -13,8 +13,7 @@ class ByteBuffer {
  public:
   ByteBuffer() = default;
   explicit ByteBuffer(std::string bytes) : bytes_(std::move(bytes)) {}
-  ByteBuffer(const void* data, size_t size)
-      : bytes_(static_cast<const char*>(data), size) {}
+  ByteBuffer(const void* data, size_t size) : bytes_(static_cast<const char*>(data), size) {}
 
   size_t size() const { return bytes_.size(); }
   bool empty() const { return bytes_.empty(); }

@@ -8,7 +8,8 @@ TEST(CodePage, GbkRoundTripsByteForByte) {
   // Common hanzi, full-width punctuation, the euro sign at 0x80, a trail byte of 0x40, a
   // trail byte that is an ASCII letter and the full-width space.
   const std::string gbk =
-      "\xD6\xD0\xCE\xC4\xA3\xAC\xA1\xA3\x80\x81\x40\x81\x41" "abc\x7F\xA1\xA1";
+      "\xD6\xD0\xCE\xC4\xA3\xAC\xA1\xA3\x80\x81\x40\x81\x41"
+      "abc\x7F\xA1\xA1";
   const std::u16string wide = decode_to_utf16(gbk, kGbkCodePage);
   EXPECT_EQ(wide, u"中文，。€丂丄abc\x7F\u3000");
   EXPECT_EQ(encode_from_utf16(wide, kGbkCodePage), gbk);
@@ -22,12 +23,12 @@ TEST(CodePage, InvalidSequencesBecomeOneReplacementEach) {
     std::u16string want;
   };
   const Case kCases[] = {
-      {"a\xFF" "b", kGbkCodePage, u"a\uFFFDb"},
+      {"a\xFF!", kGbkCodePage, u"a\uFFFD!"},
       {"a\x81\n", kGbkCodePage, u"a\uFFFD\n"},  // bad trail byte: the line feed survives
-      {"\x81\x7F" "c", kGbkCodePage, u"\uFFFD\x7F" "c"},
-      {"ab\xD6", kGbkCodePage, u"ab\uFFFD"},             // cut off by the end
+      {"\x81\x7F!", kGbkCodePage, u"\uFFFD\x7F!"},
+      {"ab\xD6", kGbkCodePage, u"ab\uFFFD"},  // cut off by the end
       {"\xD6\xD0\xFF\xD6\xD0", kGbkCodePage, u"中\uFFFD中"},
-      {"a\xE4\xB8" "b", kUtf8CodePage, u"a\uFFFDb"},      // cut-off UTF-8 sequence
+      {"a\xE4\xB8!", kUtf8CodePage, u"a\uFFFD!"},  // cut-off UTF-8 sequence
       {"a\xE4\xB8", kUtf8CodePage, u"a\uFFFD"},
       {"\x80x", kUtf8CodePage, u"\uFFFDx"},
   };
@@ -39,7 +40,7 @@ TEST(CodePage, InvalidSequencesBecomeOneReplacementEach) {
 
 TEST(CodePage, UnencodableCharactersBecomeQuestionMarks) {
   EXPECT_EQ(encode_from_utf16(u"a\U0001F600b", kGbkCodePage), "a?b");  // a surrogate pair: one ?
-  EXPECT_EQ(encode_from_utf16(u"a\xD800" "b", kGbkCodePage), "a?b");   // lone surrogate
+  EXPECT_EQ(encode_from_utf16(u"a\xD800!", kGbkCodePage), "a?!");      // a lone surrogate
   EXPECT_EQ(encode_from_utf16(u"中\u0E01", kGbkCodePage), "\xD6\xD0?");
 }
 

@@ -19,7 +19,8 @@ TEST(TextArray, CountsFromOne) {
 // The message goes out as UTF-8 text on standard error; the process ends with status 255.
 TEST(TextArrayDeathTest, IndexOutsideRangeIsRuntimeError) {
   TextArray a{"x"};
-  EXPECT_EXIT((void)a[2], testing::ExitedWithCode(255), "runtime error 1: 数组成员引用下标超出定义范围");
+  EXPECT_EXIT((void)a[2], testing::ExitedWithCode(255),
+              "runtime error 1: 数组成员引用下标超出定义范围");
   EXPECT_EXIT((void)a[0], testing::ExitedWithCode(255),
               "runtime error 4: 数组成员引用下标必须大于等于1");
   EXPECT_EXIT((void)TextArray()[1], testing::ExitedWithCode(255), "runtime error 1");

@@ -26,13 +26,13 @@ TEST(FindInText, FindsFirstOccurrenceOnCharacterBoundaries) {
       {"ab", "B", 1, true, 2},
       {"ab", "B", 1, false, -1},
       {"abcabc", "bc", 3, false, 5},
-      {"abc", "a", 0, false, 1},    // a start below 1 searches from 1
+      {"abc", "a", 0, false, 1},  // a start below 1 searches from 1
       {"abc", "a", -7, false, 1},
-      {"abc", "c", 4, false, -1},   // start beyond the text
-      {"abc", "", 1, false, -1},    // nothing to look for
+      {"abc", "c", 4, false, -1},  // start beyond the text
+      {"abc", "", 1, false, -1},   // nothing to look for
       {"", "a", 1, false, -1},
-      {"\xD6\xD0" "a", "\xD0" "a", 1, false, -1},  // never starts inside a double-byte character
-      {kTrailA + "b", "A", 1, true, -1},            // a trail byte is not a letter
+      {"\xD6\xD0!", "\xD0!", 1, false, -1},  // never starts inside a double-byte character
+      {kTrailA + "b", "A", 1, true, -1},     // a trail byte is not a letter
       {kTrailA + "a", "a", 1, true, 3},
       {kTrailDot + ".", ".", 1, false, 3},
       {kTrailSlash + "/x", "/", 1, false, 3},
@@ -57,7 +57,7 @@ TEST(FindLastInText, FindsLastOccurrenceWhollyBeforeStart) {
       {"a.b.c", ".", 4, false, 2},
       {"a.b.c", ".", std::nullopt, false, 4},
       {"a.b.c", ".", 5, false, 4},
-      {"a.b.", ".", 4, false, 2},  // a dot in the final place is not before it
+      {"a.b.", ".", 4, false, 2},   // a dot in the final place is not before it
       {"abab", "ab", 4, false, 1},  // the second "ab" ends at 4, not before it
       {"abAB", "ab", std::nullopt, true, 3},
       {"abc", ".", std::nullopt, false, -1},
@@ -187,8 +187,8 @@ TEST(TextToInteger, ReadsLeadingDecimalNumber) {
       {"007", 7},
       {"99999999999", 2147483647},
       {"-99999999999", -2147483647 - 1},
-      {"\xA3\xB1\xA3\xB2", 12},                 // full-width digits
-      {"\xA3\xAD\xA3\xB3", -3},                 // full-width minus
+      {"\xA3\xB1\xA3\xB2", 12},                  // full-width digits
+      {"\xA3\xAD\xA3\xB3", -3},                  // full-width minus
       {kFullWidthSpace + "\xA3\xB9" + "9", 99},  // full-width space, then mixed digits
   };
   for (const Case& c : kCases) {
