@@ -11,6 +11,7 @@
 #include "demo_forum/html_text.h"
 #include "demo_forum/title_search.h"
 #include "text/code_page.h"
+#include "text/url_encoding.h"
 
 namespace {
 
@@ -51,16 +52,11 @@ class DemoForumServerTest : public testing::Test {
 
 std::unique_ptr<LoopbackForum> DemoForumServerTest::forum_;
 
-// The search form exactly as the program posts it, the keyword with every byte percent-encoded.
+// The search form exactly as the program posts it, every byte of the keyword percent-encoded.
 std::string search_form(const Text& keyword, const char* formhash = kFormHash) {
-  std::string encoded;
-  for (unsigned char c : keyword) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    encoded += {'%', kHex[c >> 4], kHex[c & 0x0F]};
-  }
   return std::string("mod=forum&formhash=") + formhash +
-         "&srchtype=title&srhfid=98&srhlocality=forum%3A%3Aforumdisplay&srchtxt=" + encoded +
-         "&searchsubmit=true";
+         "&srchtype=title&srhfid=98&srhlocality=forum%3A%3Aforumdisplay&srchtxt=" +
+         url_encode(keyword) + "&searchsubmit=true";
 }
 
 TEST_F(DemoForumServerTest, AnswersEveryAddressWithGbkHtmlAndUnknownOnesWithNotFound) {

@@ -82,11 +82,6 @@ TEST(FormField, DecodesPercentEncodedGbkAndPlusSigns) {
   }
 }
 
-TEST(PercentEncode, KeepsOnlyUnreservedAscii) {
-  EXPECT_EQ(percent_encode("\xD4\xB4\xC2\xEB"), "%D4%B4%C2%EB");
-  EXPECT_EQ(percent_encode("a-Z_0.~ &\"/"), "a-Z_0.~%20%26%22%2F");
-}
-
 TEST(HtmlEscape, WritesMarkupCharactersAsEntities) {
   EXPECT_EQ(html_escape("Tom's <a> & \"b\""), "Tom&#039;s &lt;a&gt; &amp; &quot;b&quot;");
 }

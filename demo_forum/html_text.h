@@ -11,10 +11,6 @@
 // t with &, ", <, > and ' written as entities, the way the forum stores titles and names.
 Text html_escape(std::string_view t);
 
-// Every byte except ASCII letters, digits and "-_.~" as "%" and two upper-case hex digits, as
-// the forum writes a keyword into its addresses ("源码" -> "%D4%B4%C2%EB").
-Text percent_encode(std::string_view bytes);
-
 // "%XX" sequences as bytes and "+" as a space, as in a form body; a "%" without two hex digits
 // after it stays as it is, and "%00" is dropped because a text never holds a NUL.
 Text percent_decode(std::string_view encoded);

@@ -7,6 +7,7 @@
 #include "demo_forum/page_layout.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
+#include "text/url_encoding.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ void append_row(Text& page, const Text& base_url, const BoardThread& thread, int
       "</span></em>\n</td>\n<td class=\"num\"><a href=\"", url, "\" class=\"xi2\">",
       std::to_string(thread.replies), "</a><em>", std::to_string(thread.views),
       "</em></td>\n<td class=\"by\">\n<cite><a href=\"space-username-",
-      percent_encode(thread.last_poster), ".html\" c=\"1\">", html_escape(thread.last_poster),
+      url_encode(thread.last_poster, true), ".html\" c=\"1\">", html_escape(thread.last_poster),
       "</a></cite><em><a href=\"forum.php?mod=redirect&tid=", tid, "&goto=lastpost#lastpost\">",
       thread.last_post_at, "</a></em>\n</td>\n</tr>\n</tbody>\n");
 }

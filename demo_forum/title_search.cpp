@@ -7,6 +7,7 @@
 #include "demo_forum/page_layout.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
+#include "text/url_encoding.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ void append_result_row(Text& page, const Text& base_url, const BoardThread& thre
   const std::string tid = std::to_string(thread.tid);
   append_texts(page, "<li class=\"pbw\" id=\"", tid, "\">\n<h3 class=\"xs3\">\n<a href=\"",
                base_url, "/forum.php?mod=viewthread&amp;tid=", tid,
-               "&amp;highlight=", percent_encode(keyword), "\" target=\"_blank\" >",
+               "&amp;highlight=", url_encode(keyword, true), "\" target=\"_blank\" >",
                html_escape(title.before), "<strong><font color=\"#ff0000\">",
                html_escape(title.keyword), "</font></strong>", html_escape(title.after),
                "</a>\n</h3>\n<p class=\"xg1\">", std::to_string(thread.replies), parts.replies,
@@ -151,12 +152,12 @@ Text search_query(int32_t searchid) {
 
 Text first_result_url(const Text& base_url, const TitleSearch& search) {
   return join_texts(base_url, "/search.php?", search_query(search.searchid),
-                    "&kw=", percent_encode(search.keyword));
+                    "&kw=", url_encode(search.keyword, true));
 }
 
 Text result_thread_url(const Text& base_url, int32_t tid, const Text& keyword) {
   return join_texts(base_url, "/forum.php?mod=viewthread&tid=", std::to_string(tid),
-                    "&highlight=", percent_encode(keyword));
+                    "&highlight=", url_encode(keyword, true));
 }
 
 Text search_result_page(const Text& base_url, const std::vector<BoardThread>& threads,
