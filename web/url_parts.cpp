@@ -82,9 +82,11 @@ int32_t url_port(const Text& url) {
 }
 
 Text url_path(const Text& url) {
-  // The host is lower case and the URL may not be, so it is looked for ignoring case. It is
-  // the host's first occurrence that counts, wherever it stands.
-  const int32_t host_at = find_in_text(url, url_host(url), 1, true);
+  // The host is lower case and the URL may not be, so it is looked for ignoring case, behind
+  // the scheme: a host such as "tp" or "h" also stands inside "http://".
+  const int32_t scheme_end = find_in_text(url, "://");
+  const int32_t host_at =
+      find_in_text(url, url_host(url), scheme_end == -1 ? 1 : scheme_end + 3, true);
   const int32_t slash = find_in_text(url, "/", host_at, true);
   if (slash == -1) return "/";
   return right_part(url, length_of_text(url) - slash + 1);

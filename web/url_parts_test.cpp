@@ -92,8 +92,10 @@ TEST(UrlPortAndPath, FollowTheHost) {
       {"http://a" + kTrailSlash, 80, "/"},
       {"http://h" + kTrailColon + "88/x", 80, "/x"},
       {"http://" + kTrailA + "B.com/P", 80, "/P"},
-      // The host's first occurrence counts, even inside the scheme.
-      {"http://h/x", 80, "//h/x"},
+      // A host that also stands inside the scheme is looked for behind it.
+      {"http://h/x", 80, "/x"},
+      {"HTTP://tp/x", 80, "/x"},
+      {"https://s:8/y", 8, "/y"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::PrintToString(c.url));
