@@ -180,6 +180,8 @@ TEST(CurlFetch, ResponseHeadIsTheFinalOneInCrLfLinesUpTo5000Bytes) {
       {"HEAD with a body", 2, std::string("a=1\0b", 5),
        "HTTP/1.1 200 OK\r\nContent-Length: 9\r\nSet-Cookie: h=1; path=/\r\n\r\n",
        "HTTP/1.1 200 OK\r\nContent-Length: 9\r\nSet-Cookie: h=1; path=/\r\n\r\n", "h=1", ""},
+      {"HEAD", 2, "", "HTTP/1.1 200 OK\r\nContent-Length: 9\r\nSet-Cookie: h=2\r\n\r\n",
+       "HTTP/1.1 200 OK\r\nContent-Length: 9\r\nSet-Cookie: h=2\r\n\r\n", "h=2", ""},
       {"204", 0, "", "HTTP/1.1 204 No Content\r\nSet-Cookie: n=2\r\n\r\n",
        "HTTP/1.1 204 No Content\r\nSet-Cookie: n=2\r\n\r\n", "n=2", ""},
       {"interim 100 dropped", 1, "x=1",
