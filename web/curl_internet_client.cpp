@@ -102,12 +102,14 @@ bool line_names(std::string_view line, std::string_view name) {
 
 // The caller's lines, plus an empty "Name:" for each header libcurl would add on its own but
 // the block does not hold: the request then carries only what the block and the agent say.
+void append_to(CurlSlistHolder& list, const std::string& line) {
+  curl_slist* head = curl_slist_append(list.get(), line.c_str());
+  if (head && !list) list.reset(head);
+}
+
 CurlSlistHolder header_list(const Text& block) {
   CurlSlistHolder list;
-  auto add = [&list](const Text& line) {
-    curl_slist* head = curl_slist_append(list.get(), line.c_str());
-    if (head && !list) list.reset(head);
-  };
+  auto add = [&list](const Text& line) { append_to(list, line); };
   std::vector<std::string_view> lines;
   std::string_view rest = block;
   while (!rest.empty()) {
@@ -299,6 +301,9 @@ bool CurlInternetClient::send(InternetHandle request_handle, const Text& header_
   // arrive as the server sends them: no Accept-Encoding is offered and nothing is decoded.
   CurlSlistHolder headers = header_list(header_block);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+  CurlSlistHolder connect_to;
+  for (const std::string& entry : state_->settings.connect_to) append_to(connect_to, entry);
+  curl_easy_setopt(curl, CURLOPT_CONNECT_TO, connect_to.get());
 
   // A POST keeps libcurl's own method, so that a 301, 302 or 303 answer is followed by a GET,
   // as browsers do.
