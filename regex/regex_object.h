@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "regex/regex_component.h"
 #include "text/text.h"
@@ -39,9 +40,16 @@ class RegexObject {
   int32_t submatch_count() const;
 
  private:
-  struct State;
-  RegexObject(RegexComponentFactory make_component, std::shared_ptr<State> state);
+  const RegexMatch* match_at(int32_t match) const;
+  // The byte offset of found in the searched text, looked for from the match's first index.
+  int32_t position_in_searched_text(const Text& found, const RegexMatch* match) const;
 
   RegexComponentFactory make_component_;
-  std::shared_ptr<State> state_;
+  // The engine and the matches of the last search, shared with copies; the matches are null
+  // before any search and after a failed one.
+  std::shared_ptr<RegexComponent> component_;
+  std::shared_ptr<const RegexMatchCollection> matches_;
+  // The text of the last search as the engine saw it, and as GBK again for position look-ups.
+  std::u16string searched_text_;
+  Text searched_text_as_gbk_;
 };

@@ -1,0 +1,213 @@
+#include "demo_forum/board_threads.h"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "text/code_page.h"
+
+namespace {
+
+using std::string_view_literals::operator""sv;
+
+// The board is generated from this seed; changing it changes every page.
+constexpr uint32_t kBoardSeed = 98;
+
+constexpr std::array kTags = {
+    "【源码分享】"sv, "[易语言]"sv, "【原创】"sv, "[C++]"sv, "【模块】"sv, "[Python]"sv,
+    "【求助】"sv,     "[VB6]"sv,    "【教程】"sv, ""sv,      ""sv,         ""sv,
+};
+
+constexpr std::array kSubjects = {
+    "多线程下载器"sv,
+    "QQ群管理机器人"sv,
+    "网页自动填表助手"sv,
+    "GBK与UTF-8编码互转模块"sv,
+    "超级列表框排序 & 筛选"sv,
+    "HTTP请求封装类"sv,
+    "Json解析器（支持中文键名）"sv,
+    "屏幕取色小工具"sv,
+    "文件批量重命名"sv,
+    "注册表操作类"sv,
+    "Socket聊天室"sv,
+    "进程守护程序"sv,
+    "简易计算器"sv,
+    "俄罗斯方块小游戏"sv,
+    "MD5/SHA1校验工具"sv,
+    "正则表达式测试器"sv,
+    "<vector> 容器的易语言封装"sv,
+    "“一键”截图工具"sv,
+    "内存搜索与修改"sv,
+    "键盘鼠标钩子"sv,
+    "窗口置顶与透明化"sv,
+    "Access数据库增删改查"sv,
+    "MySQL连接池"sv,
+    "SQLite 本地缓存"sv,
+    "图片转字符画"sv,
+    "系统托盘菜单示例"sv,
+    "自动更新模块"sv,
+    "网络验证系统"sv,
+    "剪贴板监视器"sv,
+    "vb.net 调用 WinAPI 示例"sv,
+    "json 与 XML 互转"sv,
+    "PDF 文本提取"sv,
+    "Excel 表格导出"sv,
+    "微信消息推送接口"sv,
+    "爬虫：抓取论坛帖子列表"sv,
+    "Base64 编解码"sv,
+    "Zip压缩与解压"sv,
+    "TCP 端口扫描器"sv,
+    "定时关机助手"sv,
+    "OCR 文字识别调用"sv,
+    "JSON 配置文件读写"sv,
+    "http 代理切换工具"sv,
+};
+
+constexpr std::array kSuffixes = {
+    ""sv,
+    ""sv,
+    ""sv,
+    "（附源码）"sv,
+    " v2.3"sv,
+    "——完整工程"sv,
+    "，欢迎交流！"sv,
+    " [已测试]"sv,
+    "（含注释）"sv,
+    "！！！"sv,
+    " 更新至 v1.0.5"sv,
+    "（Win10/Win11 可用）"sv,
+    "，求大佬指点"sv,
+    "【源码】"sv,
+};
+
+// Titles a generator would not think of: entities, quotes of every kind, very long ones.
+constexpr std::array kHandWrittenTitles = {
+    "Tom's 工具箱：C++ \"智能指针\" & <memory> 用法详解"sv,
+    "【超长标题】易语言全自动多线程网页数据采集器（支持代理IP池、验证码识别、断点续传、定时任务、"
+    "数据导出到Excel/Access/MySQL，附完整源码与详细注释，长期更新维护，欢迎各位大佬批评指正）"sv,
+    "a < b && b > c：比较运算符的那些坑"sv,
+    "分享一个 JSON 美化 / 压缩小工具，源码全开放"sv,
+    "【源码分享】仿 Windows 资源管理器的文件浏览器（树形框 + 超级列表框）"sv,
+    "“源码”和“模块”到底有什么区别？新手必看"sv,
+    "Python 调用易语言 DLL 的完整示例（含 ctypes 参数对照表、回调函数、结构体传递、字符串编码"
+    "转换、GBK 与 UTF-8 互转、异常处理以及常见崩溃原因分析）"sv,
+    "[C#] HttpClient 与 WebRequest 性能对比"sv,
+};
+
+constexpr std::array kAuthors = {
+    "易语言爱好者"sv, "lovecode"sv,     "小明同学"sv,   "Chen_Xu"sv,    "飞扬的码农"sv,
+    "风清扬"sv,       "zhangsan2019"sv, "澄舟小编"sv,   "代码搬运工"sv, "DarkKnight"sv,
+    "夜猫子"sv,       "老王"sv,         "程序猿阿强"sv, "小白求带"sv,   "Mr.Li"sv,
+    "水瓶座"sv,       "一叶知秋"sv,     "coder_007"sv,  "静水流深"sv,   "技术宅"sv,
+    "星辰大海"sv,     "JackMa520"sv,    "半杯咖啡"sv,   "清风徐来"sv,   "随风"sv,
+};
+
+// User-group colours of the authors; every author link carries one.
+constexpr std::array kGroupColors = {"#FF6600"sv, "#0099FF"sv, "#996600"sv, "#339933"sv,
+                                     "#CC0000"sv};
+
+constexpr std::array kTitleColors = {"#EE1B2E"sv, "#3C9D40"sv, "#2897C5"sv};
+
+// Minutes since 2023-6-18 00:00 as the forum prints them: "2023-6-18 23:41".
+std::string forum_time(std::chrono::minutes since_base, bool with_clock) {
+  using namespace std::chrono;
+  const auto at = sys_days{year{2023} / June / 18} + since_base;
+  const sys_days day = floor<days>(at);
+  const year_month_day ymd{day};
+  const hh_mm_ss clock{at - day};
+  char buffer[32];
+  if (with_clock) {
+    std::snprintf(buffer, sizeof buffer, "%d-%u-%u %02d:%02d", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                  static_cast<int>(clock.hours().count()),
+                  static_cast<int>(clock.minutes().count()));
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%d-%u-%u", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+  }
+  return buffer;
+}
+
+template <typename Array>
+std::string_view pick(std::mt19937& random, const Array& choices) {
+  return choices[random() % choices.size()];
+}
+
+}  // namespace
+
+std::vector<BoardThread> board_threads() {
+  std::mt19937 random(kBoardSeed);
+  std::unordered_set<int32_t> used_tids;
+  std::vector<BoardThread> threads;
+  threads.reserve(kBoardThreadCount);
+  // The newest reply is late on 2023-6-18; each thread below it was answered a little earlier.
+  std::chrono::minutes last_post{23 * 60 + 41};
+  for (int32_t i = 0; i < kBoardThreadCount; ++i) {
+    BoardThread thread;
+    do {
+      thread.tid = 20000 + static_cast<int32_t>(random() % 32720);
+    } while (!used_tids.insert(thread.tid).second);
+
+    std::string title;
+    if (i % 97 == 5) {
+      title = kHandWrittenTitles[(i / 97) % kHandWrittenTitles.size()];
+    } else {
+      title.append(pick(random, kTags));
+      title.append(pick(random, kSubjects));
+      title.append(pick(random, kSuffixes));
+    }
+    thread.title = gbk_from_utf8(title);
+
+    const size_t author = random() % kAuthors.size();
+    thread.author = gbk_from_utf8(kAuthors[author]);
+    thread.author_uid = 1000 + static_cast<int32_t>(author) * 37;
+    thread.author_color = Text(kGroupColors[author % kGroupColors.size()]);
+    thread.last_poster = gbk_from_utf8(pick(random, kAuthors));
+
+    last_post -= std::chrono::minutes(random() % 240);
+    thread.last_post_at = forum_time(last_post, true);
+    thread.posted_on =
+        forum_time(last_post - std::chrono::minutes(random() % (60 * 24 * 90)), false);
+    thread.replies = static_cast<int32_t>(random() % 120);
+    thread.views = thread.replies * 7 + static_cast<int32_t>(random() % 3000);
+    thread.has_attachment = random() % 3 != 0;
+    thread.is_digest = random() % 25 == 0;
+    if (random() % 15 == 0) thread.title_color = Text(pick(random, kTitleColors));
+    threads.push_back(std::move(thread));
+  }
+  return threads;
+}
+
+std::vector<BoardThread> pinned_threads() {
+  struct Pinned {
+    int32_t tid;
+    std::string_view title;
+    std::string_view author;
+  };
+  constexpr Pinned kPinned[] = {
+      {1024, "【公告】澄舟论坛新人必读：发帖规范与源码分享须知"sv, "澄舟小编"sv},
+      {2048, "【置顶】本版资源失效、链接错误请在此帖统一反馈"sv, "风清扬"sv},
+      {4096, "【精华汇总】2023 年上半年优秀源码合集（持续更新）"sv, "澄舟小编"sv},
+  };
+  std::vector<BoardThread> threads;
+  for (const Pinned& pinned : kPinned) {
+    BoardThread thread;
+    thread.tid = pinned.tid;
+    thread.title = gbk_from_utf8(pinned.title);
+    thread.author = gbk_from_utf8(pinned.author);
+    thread.author_uid = 1;
+    thread.author_color = "#FF0000";
+    thread.posted_on = "2023-1-1";
+    thread.last_post_at = "2023-6-18 22:15";
+    thread.last_poster = thread.author;
+    thread.replies = 360;
+    thread.views = 52011;
+    thread.title_color = "#EE1B2E";
+    threads.push_back(std::move(thread));
+  }
+  return threads;
+}

@@ -1,0 +1,169 @@
+// The demo forum must answer in the layout the program reads: these tests fetch its pages over
+// loopback and run the program's four page patterns over them, expecting exactly the rows the
+// generator put there.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "demo_forum/html_text.h"
+#include "demo_forum/listing_page.h"
+#include "demo_forum/loopback_forum.h"
+#include "demo_forum/title_search.h"
+#include "regex/regex_object.h"
+#include "text/code_page.h"
+#include "text/text_primitives.h"
+#include "text/url_encoding.h"
+
+namespace {
+
+// The patterns the program reads forum pages with; base_url goes in as the program builds it.
+Text page_count_pattern() { return gbk_from_utf8(R"re(<span title="共 (\d+) 页">)re"); }
+
+Text listing_row_pattern(const Text& base_url) {
+  return join_texts(
+      "<a href=\"(", base_url,
+      gbk_from_utf8(
+          R"re(/thread-\d+-1-\d+\.html)" title="新窗口打开"[\s|\S]*?class="s xst">(.*?)</a>[\s|\S]*?#.*?;">(.*?)</a>)re"));
+}
+
+Text search_pager_pattern() {
+  return R"re((mod=forum&searchid=\d+&orderby=lastpost&ascdesc=desc&searchsubmit=yes&)amp;(page=)(\d{1,3})">)re";
+}
+
+Text search_row_pattern(const Text& base_url) {
+  return join_texts(
+      "<a href=\"(", replace_in_text(base_url, ".", "\\."),
+      R"re(/forum\.php\?mod=viewthread&)amp.(tid=\d*?&)amp.(highlight=.*?)"[\s|\S]*?>(.*?)<strong><font color=".*?">(.*?)</font></strong>(.*?)</a>[\s|\S]*?>(.*?)</a>)re");
+}
+
+class DemoForumPatternsTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { forum_ = std::make_unique<LoopbackForum>(); }
+  static void TearDownTestSuite() { forum_.reset(); }
+
+  static const DemoSite& site() { return forum_->site(); }
+
+  static Text get(const std::string& path) {
+    const httplib::Result result = forum_->client().Get(path.c_str());
+    return result && result->status == 200 ? result->body : Text{};
+  }
+
+  // Posts the search form as the program does and follows the redirect; the first result page.
+  static Text post_search(const Text& keyword) {
+    const httplib::Result answer = forum_->client().Post(
+        "/search.php?searchsubmit=yes",
+        "mod=forum&formhash=d2f09c7e&srchtype=title&srhfid=98&srhlocality=forum%3A%3Aforumdisplay"
+        "&srchtxt=" +
+            url_encode(keyword) + "&searchsubmit=true",
+        "application/x-www-form-urlencoded");
+    if (!answer || answer->status != 302) return {};
+    return get(answer->get_header_value("Location").substr(site().base_url.size()));
+  }
+
+  static std::unique_ptr<LoopbackForum> forum_;
+};
+
+std::unique_ptr<LoopbackForum> DemoForumPatternsTest::forum_;
+
+TEST_F(DemoForumPatternsTest, ListingPatternsReadThePageCountAndExactlyTheGeneratedRows) {
+  struct Case {
+    int32_t page;
+    std::optional<int32_t> rows;
+  };
+  const Case kCases[] = {
+      {1, {}},  // pinned threads and the announcement above the rows are not rows
+      {2, {}},
+      {37, {}},   // the short last page
+      {37, 100},  // a long page that runs past the board's end
+  };
+  for (const Case& c : kCases) {
+    std::string path = "/forum-98-" + std::to_string(c.page) + ".html";
+    if (c.rows) path += "?rows=" + std::to_string(*c.rows);
+    SCOPED_TRACE(path);
+    const Text page = get(path);
+    RegexObject regex;
+    ASSERT_TRUE(regex.find_matches(page_count_pattern(), page));
+    EXPECT_EQ(regex.submatch_text(1, 1), "37");
+
+    const std::vector<int32_t> rows = listing_page_rows(c.page, c.rows);
+    ASSERT_TRUE(regex.find_matches(listing_row_pattern(site().base_url), page));
+    ASSERT_EQ(regex.match_count(), static_cast<int32_t>(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const BoardThread& thread = site().threads[rows[i]];
+      const int32_t match = static_cast<int32_t>(i) + 1;
+      SCOPED_TRACE(utf8_from_gbk(thread.title));
+      EXPECT_EQ(regex.submatch_text(match, 1),
+                listing_thread_url(site().base_url, thread.tid, c.page));
+      EXPECT_EQ(regex.submatch_text(match, 2), html_escape(thread.title));
+      EXPECT_EQ(regex.submatch_text(match, 3), html_escape(thread.author));
+    }
+  }
+}
+
+// How many titles hold keyword with ASCII letters folded, counted apart from the forum's own
+// search, in UTF-8 where no byte of a Chinese character is an ASCII letter.
+size_t titles_holding(const std::vector<BoardThread>& threads, const std::string& keyword_utf8) {
+  const auto fold = [](std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return c < 0x80 ? std::tolower(c) : c; });
+    return s;
+  };
+  return std::count_if(threads.begin(), threads.end(), [&](const BoardThread& thread) {
+    return fold(utf8_from_gbk(thread.title)).find(fold(keyword_utf8)) != std::string::npos;
+  });
+}
+
+TEST_F(DemoForumPatternsTest, SearchPatternsReadThePageCountAndExactlyTheGeneratedRows) {
+  const char* const kKeywords[] = {
+      "源码",        // many result pages, and titles holding the keyword twice
+      "jSoN",        // ASCII in mixed case: "JSON", "Json" and "json" titles
+      "Tom's",       // one result page, an entity in the title
+      "不存在的词",  // nothing found
+  };
+  for (const char* keyword_utf8 : kKeywords) {
+    SCOPED_TRACE(keyword_utf8);
+    const Text keyword = gbk_from_utf8(keyword_utf8);
+    const std::vector<int32_t> hits = title_search_hits(site().threads, keyword);
+    ASSERT_EQ(hits.size(), titles_holding(site().threads, keyword_utf8));
+
+    const Text answer = post_search(keyword);
+    ASSERT_FALSE(answer.empty());
+    RegexObject regex;
+    regex.find_matches(search_pager_pattern(), answer);
+    const int32_t page_count = regex.match_count() + 1;
+    ASSERT_EQ(page_count, search_page_count(hits.size()));
+    const Text query = join_texts(regex.submatch_text(1, 1), regex.submatch_text(1, 2));
+
+    for (int32_t page = 1; page <= page_count; ++page) {
+      SCOPED_TRACE(page);
+      // With one page there is no pager to take the address from; its rows are in the answer.
+      const Text result =
+          page_count == 1 ? answer : get(join_texts("/search.php?", query, std::to_string(page)));
+      const size_t first = static_cast<size_t>(page - 1) * kResultsPerPage;
+      const size_t end = std::min(hits.size(), first + kResultsPerPage);
+      regex.find_matches(search_row_pattern(site().base_url), result);
+      ASSERT_EQ(regex.match_count(), static_cast<int32_t>(end - first));
+      for (size_t i = first; i < end; ++i) {
+        const BoardThread& thread = site().threads[hits[i]];
+        const int32_t match = static_cast<int32_t>(i - first) + 1;
+        SCOPED_TRACE(utf8_from_gbk(thread.title));
+        EXPECT_EQ(join_texts(regex.submatch_text(match, 1), regex.submatch_text(match, 2),
+                             regex.submatch_text(match, 3)),
+                  result_thread_url(site().base_url, thread.tid, keyword));
+        EXPECT_EQ(join_texts(regex.submatch_text(match, 4), regex.submatch_text(match, 5),
+                             regex.submatch_text(match, 6)),
+                  html_escape(thread.title));
+        EXPECT_EQ(lower_case_text(regex.submatch_text(match, 5)),
+                  lower_case_text(html_escape(keyword)));
+        EXPECT_EQ(regex.submatch_text(match, 7), html_escape(thread.author));
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include "demo_forum/demo_site.h"
+
+// The demo forum's HTTP server on 127.0.0.1. It answers every page as GBK with
+// "Content-Type: text/html; charset=gbk":
+//   GET  /forum-98-N.html[?rows=R]      listing page N (1..37), R rows for benchmarks
+//   POST /search.php?searchsubmit=yes   the title-search form: 302 to the first result page
+//   GET  /search.php?mod=forum&searchid=ID&...&page=P   a result page
+//   GET  /thread-T-1-N.html, /forum.php?mod=viewthread&tid=T   a thread
+// and 404 with an error page to anything else.
+class DemoForumServer {
+ public:
+  DemoForumServer();
+  ~DemoForumServer();
+  DemoForumServer(const DemoForumServer&) = delete;
+  DemoForumServer& operator=(const DemoForumServer&) = delete;
+
+  // Binds to 127.0.0.1:port, a free port when port is 0. The bound port; -1 when the port
+  // cannot be bound.
+  int bind_loopback(int port);
+
+  // Answers requests with site's pages until stop(); site must outlive it. With log_requests,
+  // writes one line per request to stderr. False when not bound or when listening failed.
+  bool serve(const DemoSite& site, bool log_requests);
+
+  // Makes serve() return; callable from any thread.
+  void stop();
+  bool is_running() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "demo_forum/board_threads.h"
+#include "text/text.h"
+
+// The board listing pages "/forum-98-N.html", N from 1 to kListingPageCount.
+
+// The most rows a listing page is asked for at once, e.g. by a benchmark.
+inline constexpr int32_t kMaxListingRows = 20000;
+
+// The board thread indexes page lists, in order: its 20 threads (the last page fewer), or with
+// rows given (clamped to 1..kMaxListingRows) that many, from the page's first thread on and
+// starting again at the board's first thread after the last. Pages outside 1..kListingPageCount
+// list none.
+std::vector<int32_t> listing_page_rows(int32_t page, std::optional<int32_t> rows = {});
+
+// The address a listing row links its thread with: base_url + "/thread-<tid>-1-<page>.html".
+Text listing_thread_url(const Text& base_url, int32_t tid, int32_t page);
+
+// The whole GBK listing page: the frame, the board header, the pager with its page-count marker
+// <span title="共 37 页"> above and below the list, on page 1 one announcement and the pinned
+// threads (which the listing's row layout does not read as rows), then one row per entry of
+// listing_page_rows(page, rows).
+Text listing_page(const Text& base_url, const std::vector<BoardThread>& threads, int32_t page,
+                  std::optional<int32_t> rows = {});

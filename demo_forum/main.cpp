@@ -1,0 +1,68 @@
+// demo-forum: serves the bundled demo forum on 127.0.0.1 until it is killed.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "demo_forum/demo_forum_server.h"
+#include "demo_forum/demo_site.h"
+
+namespace {
+
+constexpr int kDefaultPort = 8098;
+
+constexpr char kUsage[] =
+    "usage: demo-forum [--port N] [--base-url URL] [--quiet]\n"
+    "  --port N        port on 127.0.0.1 to listen on (default 8098, 0 for any free port)\n"
+    "  --base-url URL  scheme and host the pages link to (default http://127.0.0.1:PORT)\n"
+    "  --quiet         no line per request on stderr\n";
+
+struct Options {
+  int port = kDefaultPort;
+  std::string base_url;
+  bool quiet = false;
+};
+
+bool parse_options(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (arg == "--port" && has_value) {
+      char* end = nullptr;
+      const long port = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || port < 0 || port > 65535) return false;
+      options.port = static_cast<int>(port);
+    } else if (arg == "--base-url" && has_value) {
+      options.base_url = argv[++i];
+      while (!options.base_url.empty() && options.base_url.back() == '/') {
+        options.base_url.pop_back();
+      }
+    } else if (arg == "--quiet") {
+      options.quiet = true;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!parse_options(argc, argv, options)) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  DemoForumServer server;
+  const int port = server.bind_loopback(options.port);
+  if (port < 0) {
+    std::fprintf(stderr, "demo-forum: cannot listen on 127.0.0.1:%d\n", options.port);
+    return 1;
+  }
+  if (options.base_url.empty()) options.base_url = "http://127.0.0.1:" + std::to_string(port);
+  const DemoSite site = build_demo_site(options.base_url);
+  std::fprintf(stderr, "demo-forum: listening on 127.0.0.1:%d, pages link to %s\n", port,
+               options.base_url.c_str());
+  return server.serve(site, !options.quiet) ? 0 : 1;
+}

@@ -1,0 +1,182 @@
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <utility>
+
+#include "regex/regex_component.h"
+#include "regex/replacement_expansion.h"
+
+namespace {
+
+// Real pages of several megabytes with thousands of rows stay far below these bounds; a
+// pattern that backtracks without end over a hostile page reaches them in well under a second
+// instead of freezing the window. Depth and heap bound the interpreter, the stack bounds JIT code.
+constexpr uint32_t kMatchLimit = 20'000'000;
+constexpr uint32_t kDepthLimit = 1'000'000;
+constexpr uint32_t kHeapLimitKib = 256 * 1024;
+constexpr size_t kJitStackStartBytes = 32 * 1024;
+constexpr size_t kJitStackMaxBytes = 64 * 1024 * 1024;
+
+struct Pcre2Free {
+  void operator()(pcre2_code* p) const { pcre2_code_free(p); }
+  void operator()(pcre2_compile_context* p) const { pcre2_compile_context_free(p); }
+  void operator()(pcre2_match_context* p) const { pcre2_match_context_free(p); }
+  void operator()(pcre2_match_data* p) const { pcre2_match_data_free(p); }
+  void operator()(pcre2_jit_stack* p) const { pcre2_jit_stack_free(p); }
+};
+
+// Owns one PCRE2 object; moves, never copies.
+template <typename T>
+using Pcre2Holder = std::unique_ptr<T, Pcre2Free>;
+
+// A compiled pattern with everything one search over it needs.
+struct CompiledPattern {
+  Pcre2Holder<pcre2_code> code;
+  Pcre2Holder<pcre2_match_data> match_data;
+  Pcre2Holder<pcre2_jit_stack> jit_stack;
+  Pcre2Holder<pcre2_match_context> match_context;
+};
+
+PCRE2_SPTR code_units(std::u16string_view s) { return reinterpret_cast<PCRE2_SPTR>(s.data()); }
+
+// Options that make PCRE2 read patterns as JavaScript-style engines do: \uXXXX escapes, a
+// back reference to an unset group matching empty, "[]" as a class that matches nothing, and
+// "$" at the very end only unless multi-line. No DOTALL, so "." stops at CR and LF, and no UCP,
+// so \d, \w and \s stay ASCII.
+std::optional<CompiledPattern> compile(std::u16string_view pattern, bool ignore_case,
+                                       bool multiline) {
+  uint32_t options = PCRE2_UTF | PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF |
+                     PCRE2_ALLOW_EMPTY_CLASS | PCRE2_DOLLAR_ENDONLY;
+  if (ignore_case) options |= PCRE2_CASELESS;
+  if (multiline) options |= PCRE2_MULTILINE;
+
+  const Pcre2Holder<pcre2_compile_context> compile_context(pcre2_compile_context_create(nullptr));
+  if (!compile_context) return std::nullopt;
+  pcre2_set_newline(compile_context.get(), PCRE2_NEWLINE_ANYCRLF);
+
+  int error_code = 0;
+  PCRE2_SIZE error_offset = 0;
+  CompiledPattern compiled;
+  compiled.code.reset(pcre2_compile(code_units(pattern), pattern.size(), options, &error_code,
+                                    &error_offset, compile_context.get()));
+  if (!compiled.code) return std::nullopt;
+  compiled.match_data.reset(pcre2_match_data_create_from_pattern(compiled.code.get(), nullptr));
+  compiled.match_context.reset(pcre2_match_context_create(nullptr));
+  if (!compiled.match_data || !compiled.match_context) return std::nullopt;
+  pcre2_set_match_limit(compiled.match_context.get(), kMatchLimit);
+  pcre2_set_depth_limit(compiled.match_context.get(), kDepthLimit);
+  pcre2_set_heap_limit(compiled.match_context.get(), kHeapLimitKib);
+
+  // Without JIT support, or for a pattern JIT cannot take, the interpreter matches instead.
+  if (pcre2_jit_compile(compiled.code.get(), PCRE2_JIT_COMPLETE) == 0) {
+    compiled.jit_stack.reset(
+        pcre2_jit_stack_create(kJitStackStartBytes, kJitStackMaxBytes, nullptr));
+    if (compiled.jit_stack) {
+      pcre2_jit_stack_assign(compiled.match_context.get(), nullptr, compiled.jit_stack.get());
+    }
+  }
+  return compiled;
+}
+
+bool starts_surrogate_pair(std::u16string_view text, size_t i) {
+  return i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 &&
+         text[i + 1] <= 0xDFFF;
+}
+
+// Calls on_match with the offsets of each match in order of position (only the first unless
+// global): start and end of the match, then of each group. False when matching failed, for
+// instance on a bound; on_match may then have seen some matches.
+template <typename OnMatch>
+bool for_each_match(const CompiledPattern& compiled, std::u16string_view text, bool global,
+                    OnMatch on_match) {
+  const std::span<const size_t> offsets(pcre2_get_ovector_pointer(compiled.match_data.get()),
+                                        2 * pcre2_get_ovector_count(compiled.match_data.get()));
+  uint32_t options = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const int result =
+        pcre2_match(compiled.code.get(), code_units(text), text.size(), start, options,
+                    compiled.match_data.get(), compiled.match_context.get());
+    if (result == PCRE2_ERROR_NOMATCH) return true;
+    if (result < 0) return false;
+    // The first call checked the whole text as UTF-16; checking it again for every match of a
+    // large page would cost time in proportion to the page each time.
+    options |= PCRE2_NO_UTF_CHECK;
+    on_match(offsets);
+    if (!global) return true;
+    start = offsets[1];
+    // After an empty match the next search starts one character on, as in scripting engines,
+    // so it cannot find the same empty match again. A surrogate pair is one character here.
+    if (offsets[0] == offsets[1]) start += starts_surrogate_pair(text, start) ? 2 : 1;
+  }
+  return true;
+}
+
+std::u16string group_text(std::u16string_view text, std::span<const size_t> offsets, size_t group) {
+  const size_t start = offsets[2 * group];
+  if (start == kUnsetOffset) return {};
+  return std::u16string(text.substr(start, offsets[2 * group + 1] - start));
+}
+
+class Pcre2RegexComponent : public RegexComponent {
+ public:
+  void write_setting(std::string_view member, bool value) override {
+    if (member == "IgnoreCase") ignore_case_ = value;
+    if (member == "Multiline") multiline_ = value;
+    if (member == "Global") global_ = value;
+  }
+  bool ignore_case() const override { return ignore_case_; }
+
+  void set_pattern(std::u16string pattern) override { pattern_ = std::move(pattern); }
+  const std::u16string& pattern() const override { return pattern_; }
+
+  std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text) override {
+    const std::optional<CompiledPattern> compiled = compile(pattern_, ignore_case_, multiline_);
+    if (!compiled) return nullptr;
+    auto matches = std::make_shared<RegexMatchCollection>();
+    const bool completed =
+        for_each_match(*compiled, text, global_, [&](std::span<const size_t> offsets) {
+          RegexMatch match;
+          match.value = group_text(text, offsets, 0);
+          match.first_index = static_cast<int32_t>(offsets[0]);
+          for (size_t group = 1; group < offsets.size() / 2; ++group) {
+            match.sub_matches.push_back(group_text(text, offsets, group));
+          }
+          matches->push_back(std::move(match));
+        });
+    if (!completed) return nullptr;
+    return matches;
+  }
+
+  std::optional<std::u16string> replace(std::u16string_view text,
+                                        std::u16string_view replacement) override {
+    const std::optional<CompiledPattern> compiled = compile(pattern_, ignore_case_, multiline_);
+    if (!compiled) return std::nullopt;
+    std::u16string replaced;
+    size_t copied_up_to = 0;
+    const bool completed =
+        for_each_match(*compiled, text, global_, [&](std::span<const size_t> offsets) {
+          replaced.append(text.substr(copied_up_to, offsets[0] - copied_up_to));
+          append_expanded_replacement(replacement, text, offsets, replaced);
+          copied_up_to = offsets[1];
+        });
+    if (!completed) return std::nullopt;
+    replaced.append(text.substr(copied_up_to));
+    return replaced;
+  }
+
+ private:
+  bool ignore_case_ = false;
+  bool multiline_ = false;
+  bool global_ = false;
+  std::u16string pattern_;
+};
+
+}  // namespace
+
+std::shared_ptr<RegexComponent> make_pcre2_regex_component() {
+  return std::make_shared<Pcre2RegexComponent>();
+}

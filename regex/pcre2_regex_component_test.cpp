@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "regex/regex_component.h"
+#include "text/code_page.h"
+
+namespace {
+
+struct Search {
+  std::u16string pattern;
+  bool ignore_case = false;
+  bool multiline = false;
+  bool global = true;
+};
+
+std::shared_ptr<RegexComponent> component_for(const Search& search) {
+  std::shared_ptr<RegexComponent> component = make_pcre2_regex_component();
+  component->write_setting("IgnoreCase", search.ignore_case);
+  component->write_setting("Multiline", search.multiline);
+  component->write_setting("Global", search.global);
+  component->set_pattern(search.pattern);
+  return component;
+}
+
+// The values of the matches, each followed by "@" and its first index, as UTF-8.
+std::string described(const RegexMatchCollection& matches) {
+  std::string described;
+  for (const RegexMatch& match : matches) {
+    if (!described.empty()) described += " ";
+    described +=
+        encode_from_utf16(match.value, kUtf8CodePage) + "@" + std::to_string(match.first_index);
+  }
+  return described;
+}
+
+TEST(Pcre2RegexComponent, ReadsPatternsAsScriptingEnginesDo) {
+  struct Case {
+    Search search;
+    std::u16string text;
+    const char* want;  // match values with their first indexes; "failed" when execute fails
+  };
+  const Case kCases[] = {
+      {{u"ab"}, u"中文ab", "ab@2"},           // first indexes count UTF-16 units
+      {{u"x"}, u"\U0001F600x", "x@2"},        // a surrogate pair counts two
+      {{u"a.b"}, u"a\nb a\rb a-b", "a-b@8"},  // "." stops at line breaks
+      {{u"a[\\s|\\S]b"}, u"a\nb", "a\nb@0"},
+      {{u"x*"}, u"axxb", "@0 xx@1 @3 @4"},           // an empty match moves the next search one on
+      {{u""}, u"\U0001F600", "@0 @2"},               // ... by a whole character
+      {{u"o", false, false, false}, u"foo", "o@1"},  // not global: the first match only
+      {{u"AB", true}, u"ab Ab", "ab@0 Ab@3"},
+      {{u"^b$", false, true}, u"a\nb\r\nb", "b@2 b@5"},
+      {{u"^b$"}, u"a\nb", ""},
+      {{u"a$"}, u"a\n", ""},  // "$" without multi-line is the very end only
+      {{u"\\u4e2d\\x41"}, u"中A", "中A@0"},
+      {{u"[]a|[^]b"}, u"ab", "ab@0"},                // "[]" matches nothing, "[^]" anything
+      {{u"(?:(a)|b)\\1c"}, u"bc", "bc@0"},           // a reference to an unset group matches empty
+      {{u"\\d\\w\\s"}, u"1a\t２b\u3000", "1a\t@0"},  // character classes stay ASCII
+      {{u"("}, u"(", "failed"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(encode_from_utf16(c.search.pattern, kUtf8CodePage));
+    const auto matches = component_for(c.search)->execute(c.text);
+    EXPECT_EQ(matches ? described(*matches) : "failed", c.want);
+  }
+}
+
+TEST(Pcre2RegexComponent, SinglelineAndUnknownSettingsChangeNothing) {
+  auto component = component_for({u"A.B"});
+  component->write_setting("Singleline", true);
+  component->write_setting("DotAll", true);
+  EXPECT_FALSE(component->ignore_case());
+  EXPECT_EQ(described(*component->execute(u"A\nB a-b A-B")), "A-B@8");
+}
+
+TEST(Pcre2RegexComponent, SubMatchesHoldOneTextPerGroup) {
+  const auto matches = component_for({u"(x)?(b)(c)?"})->execute(u"ab xb");
+  ASSERT_EQ(matches->size(), 2u);
+  EXPECT_EQ((*matches)[0].sub_matches, (std::vector<std::u16string>{u"", u"b", u""}));
+  EXPECT_EQ((*matches)[1].sub_matches, (std::vector<std::u16string>{u"x", u"b", u""}));
+}
+
+}  // namespace

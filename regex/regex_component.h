@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One match of a search. Texts are UTF-16; offsets count UTF-16 code units.
+struct RegexMatch {
+  std::u16string value;
+  int32_t first_index = 0;  // 0-based offset of the match in the searched text
+  // One text per capturing group of the pattern, group 1 first; a group that took no part in
+  // the match is empty.
+  std::vector<std::u16string> sub_matches;
+};
+
+// The matches of one search, in order of position.
+using RegexMatchCollection = std::vector<RegexMatch>;
+
+// A regular-expression engine that behaves as the scripting engine the forum's patterns were
+// written for: JavaScript-style patterns, "." never matching a line break, settings written
+// before a search. Every failure is quiet.
+class RegexComponent {
+ public:
+  virtual ~RegexComponent() = default;
+
+  // Writes a boolean setting by its member name: "IgnoreCase", "Multiline" or "Global" (all
+  // false until written). Any other name, "Singleline" included, changes nothing.
+  virtual void write_setting(std::string_view member, bool value) = 0;
+  virtual bool ignore_case() const = 0;
+
+  virtual void set_pattern(std::u16string pattern) = 0;
+  virtual const std::u16string& pattern() const = 0;
+
+  // The matches of the pattern in text: all of them under "Global", else the first only.
+  // Null when the pattern is rejected or the search runs past the engine's time or memory
+  // bounds.
+  virtual std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text) = 0;
+
+  // text with the matches that execute would find replaced by replacement, in which $1..$99,
+  // $&, $`, $' and $$ stand for a group, the match, the text before it, the text after it and
+  // "$"; a "$" that starts none of these stays as it is. Nothing when execute would fail.
+  virtual std::optional<std::u16string> replace(std::u16string_view text,
+                                                std::u16string_view replacement) = 0;
+};
+
+// Makes a fresh engine; a null result makes every search fail quietly.
+using RegexComponentFactory = std::function<std::shared_ptr<RegexComponent>()>;
+
+// An engine over PCRE2's 16-bit library, with bounds on the time and memory a search may take.
+std::shared_ptr<RegexComponent> make_pcre2_regex_component();

@@ -1,0 +1,109 @@
+#include "regex/regex_object.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "text/code_page.h"
+#include "text/text_primitives.h"
+
+namespace {
+
+Text text_of(std::u16string_view units) { return encode_from_utf16(units, kAnsiCodePage); }
+
+std::u16string units_of(const Text& text) { return decode_to_utf16(text, kAnsiCodePage); }
+
+// The searched text as GBK again. Decoding turns each invalid byte sequence into U+FFFD and
+// nothing else into it, so without one the round trip gives back the very bytes searched and
+// the page need not be converted a second time.
+Text round_trip_of(const Text& text, const std::u16string& units) {
+  if (std::find(units.begin(), units.end(), u'\uFFFD') == units.end()) return text;
+  return text_of(units);
+}
+
+}  // namespace
+
+RegexObject::RegexObject(RegexComponentFactory make_component)
+    : make_component_(std::move(make_component)) {}
+
+RegexObject::~RegexObject() = default;
+
+// Every field is either a shared handle (component, matches) or a value (searched text), so
+// the member-wise copy is the copy promised: shared engine and matches, own searched text.
+RegexObject RegexObject::copy() const { return *this; }
+
+bool RegexObject::find_matches(const Text& pattern, const Text& text,
+                               std::optional<int32_t> case_sensitive,
+                               std::optional<bool> multi_line, std::optional<bool> find_all,
+                               int32_t quote_escape) {
+  static const Text kQuoteMarker = gbk_from_utf8("#引号");
+  const bool ignore_case = !case_sensitive || (*case_sensitive & 1) == 0;
+
+  component_.reset();
+  matches_.reset();
+  component_ = make_component_ ? make_component_() : nullptr;
+  searched_text_ = units_of(text);
+  searched_text_as_gbk_ = round_trip_of(text, searched_text_);
+  if (!component_) return false;
+
+  component_->write_setting("IgnoreCase", ignore_case);
+  component_->write_setting("Multiline", multi_line.value_or(true));
+  // The scripting engine the forum's patterns were written for has no such setting and ignores
+  // the write, so "." keeps stopping at line breaks; whether it does is the engine's to decide.
+  component_->write_setting("Singleline", true);
+  component_->write_setting("Global", find_all.value_or(true));
+  component_->set_pattern(
+      units_of(quote_escape != 0 ? replace_in_text(pattern, kQuoteMarker, "\"") : pattern));
+  matches_ = component_->execute(searched_text_);
+  return matches_ != nullptr;
+}
+
+Text RegexObject::current_pattern() const {
+  return component_ ? text_of(component_->pattern()) : Text();
+}
+
+Text RegexObject::replace_matches(const Text& replacement) {
+  if (!component_) return {};
+  return text_of(component_->replace(searched_text_, units_of(replacement)).value_or(u""));
+}
+
+int32_t RegexObject::match_count() const {
+  return matches_ ? static_cast<int32_t>(matches_->size()) : 0;
+}
+
+Text RegexObject::match_text(int32_t match, int32_t* position) const {
+  const RegexMatch* found = match_at(match);
+  Text value = found ? text_of(found->value) : Text();
+  if (position) *position = position_in_searched_text(value, found);
+  return value;
+}
+
+Text RegexObject::submatch_text(int32_t match, int32_t group, int32_t* position) const {
+  const RegexMatch* found = match_at(match);
+  Text value;
+  if (found && group >= 1 && static_cast<size_t>(group) <= found->sub_matches.size()) {
+    value = text_of(found->sub_matches[group - 1]);
+  }
+  if (position) *position = position_in_searched_text(value, found);
+  return value;
+}
+
+int32_t RegexObject::submatch_count() const {
+  const RegexMatch* first = match_at(1);
+  return first ? static_cast<int32_t>(first->sub_matches.size()) : 0;
+}
+
+const RegexMatch* RegexObject::match_at(int32_t match) const {
+  if (!matches_ || match < 1 || static_cast<size_t>(match) > matches_->size()) return nullptr;
+  return &(*matches_)[match - 1];
+}
+
+// The offset is found by looking for the text itself from the match's first index taken as a
+// 1-based byte position. First indexes count UTF-16 units and every unit takes at least one
+// byte, so the look starts at or before the match; the same text between that start and the
+// match, possible after double-byte characters, is found in its place. The look ignores case
+// exactly when the engine does not, which is harmless: the text is a verbatim piece.
+int32_t RegexObject::position_in_searched_text(const Text& found, const RegexMatch* match) const {
+  const bool ignore_case = component_ && !component_->ignore_case();
+  const int32_t start = match ? match->first_index : 0;
+  return find_in_text(searched_text_as_gbk_, found, start, ignore_case) - 1;
+}

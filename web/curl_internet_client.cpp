@@ -1,0 +1,355 @@
+#include "web/curl_internet_client.h"
+
+#include <curl/curl.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "text/byte_buffer.h"
+
+namespace {
+
+// Room for a declared length up to this is taken at once, and a body up to this size leaves its
+// storage for the next transfer; a larger one grows as it comes and is freed.
+constexpr size_t kLargestReservation = 64 << 20;
+
+struct CurlEasyCleanup {
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+struct CurlShareCleanup {
+  void operator()(CURLSH* share) const { curl_share_cleanup(share); }
+};
+struct CurlSlistCleanup {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using CurlHolder = std::unique_ptr<CURL, CurlEasyCleanup>;
+using CurlShareHolder = std::unique_ptr<CURLSH, CurlShareCleanup>;
+using CurlSlistHolder = std::unique_ptr<curl_slist, CurlSlistCleanup>;
+
+struct Session {
+  Text agent;
+  std::optional<Text> proxy;
+  std::optional<Text> proxy_bypass;
+};
+
+struct Connection {
+  InternetHandle session;
+  Text host;
+  int32_t port;
+};
+
+struct Request {
+  InternetHandle connection;
+  Text verb;
+  Text path;
+  Text version;
+  uint32_t flags;
+  Text head;  // of the latest response; a followed redirection or a 1xx head is replaced
+  ByteBuffer body;
+  size_t read_offset = 0;
+};
+
+bool is_separator(char c) { return c == ';' || c == ' ' || c == '\t'; }
+
+// The entries of a proxy or bypass list, which may be separated by ";" or white space.
+std::vector<Text> list_entries(const Text& list) {
+  std::vector<Text> entries;
+  size_t i = 0;
+  while (i < list.size()) {
+    while (i < list.size() && is_separator(list[i])) ++i;
+    size_t end = i;
+    while (end < list.size() && !is_separator(list[end])) ++end;
+    if (end > i) entries.emplace_back(list.substr(i, end - i));
+    i = end;
+  }
+  return entries;
+}
+
+// The proxy for a scheme: an entry "scheme=host:port" for it, else a bare "host:port" entry,
+// else none (""), e.g. "http=p:8080" proxies http URLs and leaves https ones direct.
+Text proxy_for(const Session& session, std::string_view scheme) {
+  if (!session.proxy) return {};
+  Text bare;
+  for (const Text& entry : list_entries(*session.proxy)) {
+    size_t equals = entry.find('=');
+    if (equals == Text::npos) {
+      if (bare.empty()) bare = entry;
+    } else if (strncasecmp(entry.data(), scheme.data(), equals) == 0 && equals == scheme.size()) {
+      return entry.substr(equals + 1);
+    }
+  }
+  return bare;
+}
+
+Text no_proxy_list(const Session& session) {
+  Text joined;
+  if (!session.proxy_bypass) return joined;
+  for (const Text& entry : list_entries(*session.proxy_bypass)) {
+    joined += joined.empty() ? entry : "," + entry;
+  }
+  return joined;
+}
+
+bool line_names(std::string_view line, std::string_view name) {
+  return line.size() > name.size() && line[name.size()] == ':' &&
+         strncasecmp(line.data(), name.data(), name.size()) == 0;
+}
+
+// The caller's lines, plus an empty "Name:" for each header libcurl would add on its own but
+// the block does not hold: the request then carries only what the block and the agent say.
+void append_to(CurlSlistHolder& list, const std::string& line) {
+  curl_slist* head = curl_slist_append(list.get(), line.c_str());
+  if (head && !list) list.reset(head);
+}
+
+CurlSlistHolder header_list(const Text& block) {
+  CurlSlistHolder list;
+  auto add = [&list](const Text& line) { append_to(list, line); };
+  std::vector<std::string_view> lines;
+  std::string_view rest = block;
+  while (!rest.empty()) {
+    size_t end = rest.find("\r\n");
+    std::string_view line = rest.substr(0, end);
+    if (!line.empty()) lines.push_back(line);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 2);
+  }
+  // libcurl reads "Name:" as "leave Name out" and sends an empty value for "Name;".
+  for (std::string_view line : lines) {
+    add(line.ends_with(':') ? Text(line.substr(0, line.size() - 1)) + ";" : Text(line));
+  }
+  for (std::string_view name : {"Accept", "Content-Type", "Expect"}) {
+    bool given = std::any_of(lines.begin(), lines.end(),
+                             [name](std::string_view line) { return line_names(line, name); });
+    if (!given) add(Text(name) + ":");
+  }
+  return list;
+}
+
+struct Transfer {
+  CURL* curl;
+  Request& request;
+  // libcurl's HEAD mode drops the request body, so a HEAD with a body goes out as a POST under
+  // the verb HEAD and ends as soon as its head is in, since no body follows it.
+  bool ends_with_head;
+  bool ended_with_head = false;
+};
+
+// Keeps the head of the latest response: a redirection that is followed, or an interim 1xx
+// answer, is replaced by the response after it. Lines end in CR LF even if the server sent LF.
+size_t collect_head(char* data, size_t size, size_t count, void* target) {
+  auto& transfer = *static_cast<Transfer*>(target);
+  Request& request = transfer.request;
+  std::string_view line(data, size * count);
+  if (line.starts_with("HTTP/")) {
+    request.head.clear();
+    std::string storage = std::move(request.body).release();
+    storage.clear();
+    request.body = ByteBuffer(std::move(storage));
+  }
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  request.head.append(line).append("\r\n");
+  if (line.empty() && transfer.ends_with_head) {
+    long status = 0;
+    curl_easy_getinfo(transfer.curl, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 200) {
+      transfer.ended_with_head = true;
+      return 0;
+    }
+  }
+  return size * count;
+}
+
+size_t collect_body(char* data, size_t size, size_t count, void* target) {
+  auto& transfer = *static_cast<Transfer*>(target);
+  ByteBuffer& body = transfer.request.body;
+  if (body.empty()) {
+    curl_off_t declared = 0;
+    curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+    if (declared > 0) body.reserve(std::min(static_cast<size_t>(declared), kLargestReservation));
+  }
+  body.append(data, size * count);
+  return size * count;
+}
+
+}  // namespace
+
+struct CurlInternetClient::State {
+  CurlClientSettings settings;
+  CurlShareHolder cookie_store;
+  // The storage of the last body read, reused by the next transfer: filling fresh memory is what
+  // a large download costs most, more than the transfer itself.
+  ByteBuffer spare_body;
+  uint64_t last_handle = 0;
+  std::unordered_map<InternetHandle, std::variant<Session, Connection, Request>> objects;
+
+  InternetHandle add(std::variant<Session, Connection, Request> object) {
+    InternetHandle handle{++last_handle};
+    objects.emplace(handle, std::move(object));
+    return handle;
+  }
+
+  template <typename T>
+  T* find(InternetHandle handle) {
+    auto it = objects.find(handle);
+    return it == objects.end() ? nullptr : std::get_if<T>(&it->second);
+  }
+};
+
+CurlInternetClient::CurlInternetClient(CurlClientSettings settings)
+    : state_(std::make_unique<State>()) {
+  static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+  (void)initialised;
+  state_->settings = std::move(settings);
+  state_->cookie_store.reset(curl_share_init());
+  curl_share_setopt(state_->cookie_store.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+}
+
+CurlInternetClient::~CurlInternetClient() = default;
+
+InternetHandle CurlInternetClient::open(const Text& agent, InternetAccess access,
+                                        const std::optional<Text>& proxy,
+                                        const std::optional<Text>& proxy_bypass) {
+  if (access == InternetAccess::kProxy && !proxy) return kNoHandle;
+  if (access == InternetAccess::kDirect) return state_->add(Session{agent, {}, {}});
+  return state_->add(Session{agent, proxy, proxy_bypass});
+}
+
+InternetHandle CurlInternetClient::connect(InternetHandle internet, const Text& host,
+                                           int32_t port) {
+  if (!state_->find<Session>(internet) || host.empty() || port <= 0 || port > 65535) {
+    return kNoHandle;
+  }
+  return state_->add(Connection{internet, host, port});
+}
+
+InternetHandle CurlInternetClient::open_request(InternetHandle connection, const Text& verb,
+                                                const Text& path, const Text& version,
+                                                uint32_t flags) {
+  if (!state_->find<Connection>(connection) || verb.empty()) return kNoHandle;
+  return state_->add(Request{connection, verb, path.empty() ? "/" : path, version, flags, {}, {}});
+}
+
+bool CurlInternetClient::send(InternetHandle request_handle, const Text& header_block,
+                              std::string_view body) {
+  Request* request = state_->find<Request>(request_handle);
+  Connection* connection = request ? state_->find<Connection>(request->connection) : nullptr;
+  Session* session = connection ? state_->find<Session>(connection->session) : nullptr;
+  if (!session) return false;
+  request->head.clear();
+  std::string storage = std::move(state_->spare_body).release();
+  storage.clear();
+  request->body = ByteBuffer(std::move(storage));
+  request->read_offset = 0;
+
+  CurlHolder holder(curl_easy_init());
+  CURL* curl = holder.get();
+  if (!curl) return false;
+  const uint32_t flags = request->flags;
+  const bool secure = flags & kFlagSecure;
+  const char* scheme = secure ? "https" : "http";
+  const Text url = Text(scheme) + "://" + connection->host + ":" +
+                   std::to_string(connection->port) + request->path;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_HTTP_VERSION,
+                   request->version == "HTTP/1.0" ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, session->agent.c_str());
+
+  // An https page never moves to plain http; an http page may move to https when allowed.
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR,
+                   secure                               ? "https"
+                   : flags & kFlagIgnoreRedirectToHttps ? "http,https"
+                                                        : "http");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, flags & kFlagNoAutoRedirect ? 0L : 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+
+  // "" is a direct connection and an empty no-proxy list: the environment's proxy variables,
+  // which libcurl would otherwise read, never apply.
+  const Text proxy = proxy_for(*session, scheme);
+  const Text no_proxy = no_proxy_list(*session);
+  curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+  curl_easy_setopt(curl, CURLOPT_NOPROXY, no_proxy.c_str());
+  // The proxy's answer to an https tunnel is not part of the response.
+  curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!state_->settings.ca_file.empty()) {
+    curl_easy_setopt(curl, CURLOPT_CAINFO, state_->settings.ca_file.c_str());
+  }
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT,
+                   static_cast<long>(state_->settings.connect_timeout.count()));
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
+                   static_cast<long>(state_->settings.stall_timeout.count()));
+
+  // An empty cookie file turns the cookie engine on without reading any file; the share keeps
+  // what it learns for the next request.
+  if (!(flags & kFlagNoCookies)) {
+    curl_easy_setopt(curl, CURLOPT_SHARE, state_->cookie_store.get());
+    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+  }
+
+  // libcurl has no cache, so every request reaches the server as kFlagReload asks. Bodies
+  // arrive as the server sends them: no Accept-Encoding is offered and nothing is decoded.
+  CurlSlistHolder headers = header_list(header_block);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+  CurlSlistHolder connect_to;
+  for (const std::string& entry : state_->settings.connect_to) append_to(connect_to, entry);
+  curl_easy_setopt(curl, CURLOPT_CONNECT_TO, connect_to.get());
+
+  // A POST keeps libcurl's own method, so that a 301, 302 or 303 answer is followed by a GET,
+  // as browsers do.
+  const bool is_head = request->verb == "HEAD";
+  if (is_head && body.empty()) curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+  const bool posts_body = !body.empty() || request->verb == "POST";
+  if (posts_body) {
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    // Never null: libcurl would then read the body from standard input.
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.empty() ? "" : body.data());
+  }
+  if (request->verb != "POST" && (posts_body || request->verb != "GET")) {
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request->verb.c_str());
+  }
+
+  Transfer transfer{curl, *request, is_head && !body.empty()};
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collect_head);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect_body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  return curl_easy_perform(curl) == CURLE_OK || transfer.ended_with_head;
+}
+
+uint32_t CurlInternetClient::read(InternetHandle request_handle, unsigned char* buffer,
+                                  uint32_t size) {
+  Request* request = state_->find<Request>(request_handle);
+  if (!request) return 0;
+  size_t count = std::min<size_t>(size, request->body.size() - request->read_offset);
+  std::memcpy(buffer, request->body.data() + request->read_offset, count);
+  request->read_offset += count;
+  return static_cast<uint32_t>(count);
+}
+
+bool CurlInternetClient::query_raw_headers(InternetHandle request_handle, std::span<char> buffer) {
+  Request* request = state_->find<Request>(request_handle);
+  if (!request || request->head.empty() || request->head.size() + 1 > buffer.size()) {
+    return false;
+  }
+  std::memcpy(buffer.data(), request->head.c_str(), request->head.size() + 1);
+  return true;
+}
+
+void CurlInternetClient::close(InternetHandle handle) {
+  Request* request = state_->find<Request>(handle);
+  if (request && request->body.size() <= kLargestReservation) {
+    state_->spare_body = std::move(request->body);
+  }
+  state_->objects.erase(handle);
+}

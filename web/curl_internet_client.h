@@ -1,0 +1,49 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "web/internet_client.h"
+
+struct CurlClientSettings {
+  std::chrono::seconds connect_timeout{60};
+  // A transfer that receives no byte for this long is abandoned.
+  std::chrono::seconds stall_timeout{30};
+  // A PEM file of the certificate authorities to trust instead of the system's; empty: the
+  // system's. Tests trust their own authority this way.
+  std::string ca_file{};
+  // Connections to one host and port made to another instead, as "HOST:PORT:TO-HOST:TO-PORT"
+  // entries; redirections included. Tests reach a forum whose pages name a fixed address.
+  std::vector<std::string> connect_to{};
+};
+
+// InternetClient over libcurl. Each request is one complete transfer, made in send(); the body
+// is then handed out by read() and the final response's head by query_raw_headers().
+// Redirections are followed up to kMaxRedirects hops. Requests without kFlagNoCookies share
+// this client's in-memory cookie store, so the program keeps one client for its whole run.
+// Proxy settings come only from open(), never from the environment.
+class CurlInternetClient final : public InternetClient {
+ public:
+  static constexpr long kMaxRedirects = 10;
+
+  explicit CurlInternetClient(CurlClientSettings settings = {});
+  ~CurlInternetClient() override;
+  CurlInternetClient(const CurlInternetClient&) = delete;
+  CurlInternetClient& operator=(const CurlInternetClient&) = delete;
+
+  InternetHandle open(const Text& agent, InternetAccess access, const std::optional<Text>& proxy,
+                      const std::optional<Text>& proxy_bypass) override;
+  InternetHandle connect(InternetHandle internet, const Text& host, int32_t port) override;
+  InternetHandle open_request(InternetHandle connection, const Text& verb, const Text& path,
+                              const Text& version, uint32_t flags) override;
+  bool send(InternetHandle request, const Text& header_block, std::string_view body) override;
+  uint32_t read(InternetHandle request, unsigned char* buffer, uint32_t size) override;
+  bool query_raw_headers(InternetHandle request, std::span<char> buffer) override;
+  void close(InternetHandle handle) override;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};

@@ -1,0 +1,484 @@
+#include "web/curl_internet_client.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+
+#include "web/fetch_web_page.h"
+#include "web/loopback_fixtures.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kDefaultAgent[] = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
+
+Text default_lines(const Text& url) {
+  return "Accept: */*\r\nReferer: " + url +
+         "\r\nAccept-Language: zh-cn\r\nContent-Type: application/x-www-form-urlencoded";
+}
+
+std::string header_of(const RequestLog::Entry& entry, const std::string& name) {
+  auto it = entry.headers.find(name);
+  return it == entry.headers.end() ? "(none)" : it->second;
+}
+
+// The header lines of a raw request, sorted, and its body.
+std::vector<std::string> sorted_header_lines(const std::string& request) {
+  std::vector<std::string> lines;
+  size_t start = request.find("\r\n") + 2;
+  for (size_t end; (end = request.find("\r\n", start)) != start; start = end + 2) {
+    lines.push_back(request.substr(start, end - start));
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+size_t occurrences(const std::string& text, const std::string& needle) {
+  size_t count = 0;
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+std::string body_of(const std::string& request) {
+  return request.substr(request.find("\r\n\r\n") + 4);
+}
+
+// A body with every byte value, zeros included.
+std::string patterned_bytes(size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) % 256);
+  return bytes;
+}
+
+TEST(CurlFetch, BodiesArriveByteForByteBothWays) {
+  const std::string big = patterned_bytes(20 << 20);
+  const std::string zeros("a\0b\0\0c", 6);
+  httplib::Server server;
+  RequestLog log;
+  server.Get("/big", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content(big, "application/octet-stream");
+  });
+  server.Get("/zeros", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content(zeros, "application/octet-stream");
+  });
+  server.Post("/echo", [&](const httplib::Request& request, httplib::Response& response) {
+    log.add(request);
+    response.set_content(request.body, "application/octet-stream");
+  });
+  ServerThread running(server);
+  struct Case {
+    const char* name;
+    const char* path;
+    int32_t method;
+    const std::string& sent;
+    const std::string& received;
+  };
+  const std::string none;
+  const Case kCases[] = {
+      {"20 MB GET", "/big", 0, none, big},
+      {"GET with zero bytes", "/zeros", 0, none, zeros},
+      {"20 MB POST", "/echo", 1, big, big},
+      {"POST with zero bytes", "/echo", 1, zeros, zeros},
+  };
+  CurlInternetClient client;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    // httplib takes at most 8 KB of a form body, so the bytes go as what they are.
+    Text headers = "Content-Type: application/octet-stream";
+    ByteBuffer byte_body(c.sent);
+    ByteBuffer body = fetch_web_page(client, running.url(c.path), c.method, {}, nullptr, nullptr,
+                                     &headers, nullptr, false, &byte_body);
+    EXPECT_EQ(body.size(), c.received.size());
+    EXPECT_TRUE(body.view() == c.received);
+  }
+  ASSERT_EQ(log.entries().size(), 2u);
+  EXPECT_TRUE(log.entries()[0].body == big);
+  EXPECT_EQ(log.entries()[1].body, zeros);
+}
+
+TEST(CurlFetch, ServerSeesTheComposedBlockTheAgentAndNothingElse) {
+  struct Case {
+    const char* name;
+    int32_t method;
+    Text text_body;
+    Text headers;
+    std::optional<Text> cookies;
+    std::vector<std::string> lines;  // besides the default lines, Host and Content-Length
+    std::string body;
+  };
+  const Case kCases[] = {
+      {"GET", 0, "ignored=1", "", std::nullopt, {"User-Agent: " + Text(kDefaultAgent)}, ""},
+      {"POST", 1, "a=1&b=2", "", std::nullopt, {"User-Agent: " + Text(kDefaultAgent)}, "a=1&b=2"},
+      {"empty POST", 1, "", "", std::nullopt, {"User-Agent: " + Text(kDefaultAgent)}, ""},
+      {"HEAD", 2, "a=1", "", std::nullopt, {"User-Agent: " + Text(kDefaultAgent)}, "a=1"},
+      {"large POST",
+       1,
+       Text(2 << 20, 'x'),
+       "",
+       std::nullopt,
+       {"User-Agent: " + Text(kDefaultAgent)},
+       Text(2 << 20, 'x')},
+      {"caller's agent and cookies",
+       0,
+       "",
+       "User-Agent: Probe/1.0\r\nX-Probe: 1",
+       "sid=1",
+       {"User-Agent: Probe/1.0", "X-Probe: 1", "Cookie: sid=1"},
+       ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    RawHttpPeer peer("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", c.body.size());
+    const std::string host = "127.0.0.1:" + std::to_string(peer.port());
+    const Text url = "http://" + host + "/path?q=1";
+    CurlInternetClient client;
+    Text headers = c.headers, cookies = c.cookies.value_or("");
+    fetch_web_page(client, url, c.method, c.text_body, c.cookies ? &cookies : nullptr, nullptr,
+                   &headers);
+    const std::string request = peer.request();
+
+    const char* verb = c.method == 1 ? "POST" : c.method == 2 ? "HEAD" : "GET";
+    EXPECT_EQ(request.substr(0, request.find("\r\n")), verb + std::string(" /path?q=1 HTTP/1.1"));
+    std::vector<std::string> want = {"Accept: */*", "Referer: " + url, "Accept-Language: zh-cn",
+                                     "Content-Type: application/x-www-form-urlencoded",
+                                     "Host: " + host};
+    want.insert(want.end(), c.lines.begin(), c.lines.end());
+    if (c.method != 0) want.push_back("Content-Length: " + std::to_string(c.body.size()));
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(sorted_header_lines(request), want);
+    EXPECT_EQ(body_of(request), c.body);
+  }
+}
+
+TEST(CurlFetch, ResponseHeadIsTheFinalOneInCrLfLinesUpTo5000Bytes) {
+  auto padded_head = [](size_t size) {
+    const std::string start = "HTTP/1.1 200 OK\r\nSet-Cookie: p=1\r\nContent-Length: 2\r\nX-Pad: ";
+    return start + std::string(size - start.size() - 4, 'x') + "\r\n\r\n";
+  };
+  struct Case {
+    const char* name;
+    int32_t method;
+    std::string body;  // sent
+    std::string response;
+    std::string raw_headers;
+    Text returned_cookies;
+    std::string received;
+  };
+  const Case kCases[] = {
+      {"three Set-Cookie lines", 0, "",
+       "HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/\r\nset-cookie: b=2\r\n"
+       "SET-COOKIE: c=3; HttpOnly\r\nContent-Length: 2\r\n\r\nok",
+       "HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/\r\nSet-Cookie: b=2\r\n"
+       "Set-Cookie: c=3; HttpOnly\r\nContent-Length: 2\r\n\r\n",
+       "a=1; b=2; c=3", "ok"},
+      {"HEAD with a body", 2, std::string("a=1\0b", 5),
+       "HTTP/1.1 200 OK\r\nContent-Length: 9\r\nSet-Cookie: h=1; path=/\r\n\r\n",
+       "HTTP/1.1 200 OK\r\nContent-Length: 9\r\nSet-Cookie: h=1; path=/\r\n\r\n", "h=1", ""},
+      {"HEAD", 2, "", "HTTP/1.1 200 OK\r\nContent-Length: 9\r\nSet-Cookie: h=2\r\n\r\n",
+       "HTTP/1.1 200 OK\r\nContent-Length: 9\r\nSet-Cookie: h=2\r\n\r\n", "h=2", ""},
+      {"204", 0, "", "HTTP/1.1 204 No Content\r\nSet-Cookie: n=2\r\n\r\n",
+       "HTTP/1.1 204 No Content\r\nSet-Cookie: n=2\r\n\r\n", "n=2", ""},
+      {"interim 100 dropped", 1, "x=1",
+       "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+       "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n", "", "ok"},
+      {"lines ended by LF alone", 0, "",
+       "HTTP/1.1 200 OK\nContent-Length: 2\nset-cookie: l=3\n\nok",
+       "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nSet-Cookie: l=3\r\n\r\n", "l=3", "ok"},
+      {"4999 bytes", 0, "", padded_head(4999) + "ok", padded_head(4999), "p=1", "ok"},
+      {"5000 bytes", 0, "", padded_head(5000) + "ok", std::string(5000, ' '), "", "ok"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    RawHttpPeer peer(c.response, c.body.size());
+    CurlInternetClient client;
+    ByteBuffer byte_body(c.body);
+    Text raw_headers, returned_cookies;
+    ByteBuffer body =
+        fetch_web_page(client, "http://127.0.0.1:" + std::to_string(peer.port()) + "/p", c.method,
+                       {}, nullptr, &returned_cookies, nullptr, &raw_headers, false, &byte_body);
+    EXPECT_EQ(body.view(), c.received);
+    EXPECT_EQ(raw_headers, c.raw_headers);
+    EXPECT_EQ(returned_cookies, c.returned_cookies);
+    EXPECT_EQ(body_of(peer.request()), c.body);
+  }
+}
+
+TEST(CurlFetch, CookieStoreServesRequestsWithoutSuppliedCookies) {
+  httplib::Server server;
+  RequestLog log;
+  server.Get("/set", [&](const httplib::Request& request, httplib::Response& response) {
+    log.add(request);
+    response.set_header("Set-Cookie", request.get_param_value("name") + "=" +
+                                          request.get_param_value("value") + "; path=/");
+  });
+  server.Get("/echo", [&](const httplib::Request& request, httplib::Response& response) {
+    log.add(request);
+    response.set_content(request.get_header_value("Cookie"), "text/plain");
+  });
+  ServerThread running(server);
+  auto text_of = [](const ByteBuffer& body) { return std::string(body.view()); };
+  CurlInternetClient client;
+
+  fetch_web_page(client, running.url("/set?name=sid&value=42"));
+  EXPECT_EQ(text_of(fetch_web_page(client, running.url("/echo"))), "sid=42");
+
+  Text empty;
+  EXPECT_EQ(text_of(fetch_web_page(client, running.url("/echo"), 0, {}, &empty)), "");
+  EXPECT_EQ(log.entries().back().headers.count("Cookie"), 0u);
+
+  Text mine = "mine=1";
+  fetch_web_page(client, running.url("/set?name=other&value=7"), 0, {}, &mine);
+  EXPECT_EQ(header_of(log.entries().back(), "Cookie"), "mine=1");
+  EXPECT_EQ(log.entries().back().headers.count("Cookie"), 1u);
+  EXPECT_EQ(mine, "other=7; mine=1");
+  EXPECT_EQ(text_of(fetch_web_page(client, running.url("/echo"))), "sid=42");
+
+  CurlInternetClient another_client;
+  EXPECT_EQ(text_of(fetch_web_page(another_client, running.url("/echo"))), "");
+}
+
+TEST(CurlFetch, PostAnsweredByRedirectIsFollowedByGetUnlessNoRedirect) {
+  httplib::Server server;
+  RequestLog log;
+  server.Post("/form", [&](const httplib::Request& request, httplib::Response& response) {
+    log.add(request);
+    response.set_redirect("/target");
+    response.set_content("moved", "text/plain");
+  });
+  server.Get("/target", [&](const httplib::Request& request, httplib::Response& response) {
+    log.add(request);
+    response.set_content("target page", "text/plain");
+  });
+  ServerThread running(server);
+  struct Case {
+    bool no_redirect;
+    std::string body;
+    std::string status_line;
+    std::vector<std::string> requests;
+  };
+  const Case kCases[] = {
+      {false, "target page", "HTTP/1.1 200 OK\r\n", {"POST /form q=1", "GET /target "}},
+      {true, "moved", "HTTP/1.1 302 Found\r\n", {"POST /form q=1"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.no_redirect);
+    log.clear();
+    CurlInternetClient client;
+    Text raw_headers;
+    ByteBuffer body = fetch_web_page(client, running.url("/form"), 1, "q=1", nullptr, nullptr,
+                                     nullptr, &raw_headers, c.no_redirect);
+    EXPECT_EQ(body.view(), c.body);
+    EXPECT_TRUE(raw_headers.starts_with(c.status_line)) << raw_headers;
+    std::vector<std::string> requests;
+    for (const RequestLog::Entry& entry : log.entries()) {
+      requests.push_back(entry.method + " " + entry.path + " " + entry.body);
+    }
+    EXPECT_EQ(requests, c.requests);
+  }
+}
+
+TEST(CurlFetch, HttpMayMoveToHttpsButHttpsNeverToPlainHttp) {
+  const TestCertificates& certificates = test_certificates();
+  httplib::Server plain;
+  httplib::SSLServer secure(certificates.loopback.c_str(), certificates.loopback_key.c_str());
+  RequestLog plain_log;
+  ServerThread plain_running(plain), secure_running(secure);
+  plain.Get("/to-https", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect(secure_running.url("/page", "https"));
+  });
+  secure.Get("/to-http", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect(plain_running.url("/page"));
+  });
+  secure.Get("/page", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("secure page", "text/plain");
+  });
+  plain.Get("/page", [&](const httplib::Request& request, httplib::Response& response) {
+    plain_log.add(request);
+    response.set_content("plain page", "text/plain");
+  });
+  CurlInternetClient client({.ca_file = certificates.authority});
+
+  EXPECT_EQ(fetch_web_page(client, plain_running.url("/to-https")).view(), "secure page");
+
+  Text raw_headers;
+  ByteBuffer body = fetch_web_page(client, secure_running.url("/to-http", "https"), 0, {}, nullptr,
+                                   nullptr, nullptr, &raw_headers);
+  EXPECT_TRUE(body.empty());
+  EXPECT_TRUE(raw_headers.starts_with("HTTP/1.1 302")) << raw_headers;
+  EXPECT_TRUE(plain_log.entries().empty());
+}
+
+TEST(CurlFetch, TlsNeedsATrustedCertificateThatNamesTheHost) {
+  const TestCertificates& certificates = test_certificates();
+  struct Case {
+    const char* name;
+    const std::string& certificate;
+    const std::string& key;
+    bool trust_test_authority;
+    bool accepted;
+  };
+  const Case kCases[] = {
+      {"signed by the trusted authority", certificates.loopback, certificates.loopback_key, true,
+       true},
+      {"signed by an authority the system does not know", certificates.loopback,
+       certificates.loopback_key, false, false},
+      {"self-signed", certificates.self_signed, certificates.self_signed_key, false, false},
+      {"for another host", certificates.other_host, certificates.other_host_key, true, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    httplib::SSLServer server(c.certificate.c_str(), c.key.c_str());
+    server.Get("/", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content("hello", "text/plain");
+    });
+    ServerThread running(server);
+    CurlInternetClient client(
+        {.ca_file = c.trust_test_authority ? certificates.authority : std::string()});
+    Text raw_headers;
+    ByteBuffer body = fetch_web_page(client, running.url("/", "https"), 0, {}, nullptr, nullptr,
+                                     nullptr, &raw_headers);
+    EXPECT_EQ(body.view(), c.accepted ? "hello" : "");
+    EXPECT_EQ(raw_headers == Text(5000, ' '), !c.accepted);
+  }
+}
+
+// Sets an environment variable for the life of the object.
+class EnvironmentSetting {
+ public:
+  EnvironmentSetting(const char* name, const std::string& value) : name_(name) {
+    setenv(name, value.c_str(), 1);
+  }
+  ~EnvironmentSetting() { unsetenv(name_); }
+
+ private:
+  const char* name_;
+};
+
+TEST(CurlFetch, ProxyCarriesTheRequestsItIsNamedForAndTheEnvironmentNone) {
+  const TestCertificates& certificates = test_certificates();
+  TinyProxy proxy;
+  const std::string proxy_address = "127.0.0.1:" + std::to_string(proxy.port());
+  const std::string proxy_url = "http://" + proxy_address;
+  EnvironmentSetting http_proxy("http_proxy", proxy_url), https_proxy("https_proxy", proxy_url),
+      all_proxy("ALL_PROXY", proxy_url);
+  httplib::Server plain;
+  httplib::SSLServer secure(certificates.loopback.c_str(), certificates.loopback_key.c_str());
+  RequestLog plain_log;
+  plain.Get("/page", [&](const httplib::Request& request, httplib::Response& response) {
+    plain_log.add(request);
+    response.set_content("plain page", "text/plain");
+  });
+  secure.Get("/page", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("secure page", "text/plain");
+  });
+  ServerThread plain_running(plain), secure_running(secure);
+  const std::string tunnel = "CONNECT 127.0.0.1:" + std::to_string(secure_running.port());
+
+  CurlInternetClient client({.ca_file = certificates.authority});
+  EXPECT_EQ(fetch_web_page(client, plain_running.url("/page"), 0, {}, nullptr, nullptr, nullptr,
+                           nullptr, false, nullptr, proxy_address)
+                .view(),
+            "plain page");
+  ASSERT_EQ(plain_log.entries().size(), 1u);
+  EXPECT_NE(header_of(plain_log.entries()[0], "Via").find("tinyproxy"), std::string::npos);
+  EXPECT_EQ(fetch_web_page(client, secure_running.url("/page", "https"), 0, {}, nullptr, nullptr,
+                           nullptr, nullptr, false, nullptr, proxy_address)
+                .view(),
+            "secure page");
+  EXPECT_NE(proxy.log().find(tunnel), std::string::npos);
+
+  struct Case {
+    const char* name;
+    std::optional<std::string> proxy;
+    std::optional<std::string> bypass;
+    bool secure;
+    bool through_proxy;
+  };
+  const Case kCases[] = {
+      {"direct, whatever the environment says", std::nullopt, std::nullopt, false, false},
+      {"direct https", std::nullopt, std::nullopt, true, false},
+      {"http-only proxy for http", "http=" + proxy_address, "", false, true},
+      {"http-only proxy for https", "http=" + proxy_address, "", true, false},
+      {"bypassed host", proxy_address, "example.com;127.0.0.1", false, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const size_t tunnels_before = occurrences(proxy.log(), tunnel);
+    plain_log.clear();
+    const ServerThread& server = c.secure ? secure_running : plain_running;
+    InternetHandle internet = client.open(
+        "probe", c.proxy ? InternetAccess::kProxy : InternetAccess::kDirect, c.proxy, c.bypass);
+    InternetHandle connection = client.connect(internet, "127.0.0.1", server.port());
+    InternetHandle request =
+        client.open_request(connection, "GET", "/page", "HTTP/1.1", c.secure ? kFlagSecure : 0);
+    EXPECT_TRUE(client.send(request, "Accept: */*", {}));
+    unsigned char buffer[64] = {};
+    uint32_t count = client.read(request, buffer, sizeof buffer);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), count),
+              c.secure ? "secure page" : "plain page");
+    client.close(request);
+    client.close(connection);
+    client.close(internet);
+    if (c.secure) {
+      EXPECT_EQ(occurrences(proxy.log(), tunnel) > tunnels_before, c.through_proxy);
+    } else {
+      ASSERT_EQ(plain_log.entries().size(), 1u);
+      EXPECT_EQ(header_of(plain_log.entries()[0], "Via") != "(none)", c.through_proxy);
+    }
+  }
+}
+
+TEST(CurlFetch, NoResponseGivesEmptyBodyComposedHeadersAndSpaces) {
+  const Text kCases[] = {
+      "http://127.0.0.1:" + std::to_string(unused_port()) + "/x",
+      "http://no-such-host.invalid/x",
+  };
+  for (const Text& url : kCases) {
+    SCOPED_TRACE(url);
+    CurlInternetClient client;
+    Text cookies = "a=1", returned_cookies = "old", headers, raw_headers;
+    ByteBuffer body =
+        fetch_web_page(client, url, 0, {}, &cookies, &returned_cookies, &headers, &raw_headers);
+    EXPECT_TRUE(body.empty());
+    EXPECT_EQ(headers, default_lines(url) + "\r\nCookie: a=1");
+    EXPECT_EQ(raw_headers, Text(5000, ' '));
+    EXPECT_EQ(returned_cookies, "");
+    EXPECT_EQ(cookies, "a=1");
+  }
+}
+
+TEST(CurlFetch, StalledTransferIsAbandonedAfterTheStallTimeout) {
+  httplib::Server server;
+  std::mutex mutex;
+  std::condition_variable released;
+  bool done = false;
+  server.Get("/stall", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider("text/plain", [&](size_t, httplib::DataSink& sink) {
+      std::unique_lock lock(mutex);
+      released.wait_for(lock, 10s, [&] { return done; });
+      sink.done();
+      return true;
+    });
+  });
+  ServerThread running(server);
+  CurlInternetClient client({.stall_timeout = 1s});
+  const auto start = std::chrono::steady_clock::now();
+  ByteBuffer body = fetch_web_page(client, running.url("/stall"));
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  released.notify_all();
+  EXPECT_TRUE(body.empty());
+  EXPECT_GE(elapsed, 1s);
+  EXPECT_LT(elapsed, 4s);
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include "web/fetch_web_page.h"
+
+#include <algorithm>
+#include <span>
+
+#include "text/text_extraction.h"
+#include "text/text_primitives.h"
+#include "web/cookie_merge.h"
+#include "web/url_parts.h"
+
+namespace {
+
+constexpr char kDefaultAgent[] = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
+constexpr int32_t kReadChunk = 1024;
+constexpr int32_t kRawHeaderBuffer = 5000;
+
+Text verb_of(int32_t method) {
+  switch (method) {
+    case 1:
+      return "POST";
+    case 2:
+      return "HEAD";
+    default:
+      return "GET";
+  }
+}
+
+// The caller's User-Agent line names the agent. When its value cannot be cut out between
+// "User-Agent:" and a CR LF (the line is last, or written in another letter case), the text
+// after the first colon stands in: right for a block holding that line alone.
+Text agent_of(const Text& headers) {
+  if (find_in_text(headers, "User-Agent:", 1, true) == -1) return kDefaultAgent;
+  Text agent = trim_blanks(get_middle_text(headers, "User-Agent:", "\r\n"));
+  return agent.empty() ? header_value(headers) : agent;
+}
+
+void append_missing_line(Text& block, const Text& name, const Text& line) {
+  if (find_in_text(block, name) == -1) block = join_texts(block, "\r\n", line);
+}
+
+// The default lines go in behind the caller's; the searches are letter-case significant, so a
+// caller's "accept: text/html" still gets "Accept: */*" behind it.
+void complete_header_block(Text& block, const Text& url, const Text& cookies) {
+  if (block.empty()) {
+    block = "Accept: */*";
+  } else {
+    append_missing_line(block, "Accept:", "Accept: */*");
+  }
+  append_missing_line(block, "Referer:", join_texts("Referer: ", url));
+  append_missing_line(block, "Accept-Language:", "Accept-Language: zh-cn");
+  append_missing_line(block, "Content-Type:", "Content-Type: application/x-www-form-urlencoded");
+  if (!cookies.empty()) block = join_texts(block, "\r\nCookie: ", cookies);
+}
+
+ByteBuffer read_body(InternetClient& client, InternetHandle request) {
+  ByteBuffer chunk = zero_bytes(kReadChunk);
+  ByteBuffer body;
+  uint32_t count = 0;
+  do {
+    count = std::min<uint32_t>(client.read(request, chunk.data(), kReadChunk), kReadChunk);
+    body.append(chunk.data(), count);
+  } while (count != 0);
+  return body;
+}
+
+// The head the client delivers, or kRawHeaderBuffer spaces when it delivers none.
+Text query_raw_headers(InternetClient& client, InternetHandle request) {
+  Text raw = spaces_text(kRawHeaderBuffer);
+  client.query_raw_headers(request, std::span<char>(raw.data(), raw.size()));
+  if (size_t end = raw.find('\0'); end != Text::npos) raw.resize(end);
+  return replace_in_text(raw, "Set-Cookie", "Set-Cookie", 1, std::nullopt, false);
+}
+
+// "a=1; b=2" from the lines "Set-Cookie: a=1; path=/" and "Set-Cookie: b=2".
+Text cookies_set_by(const Text& raw_headers) {
+  Text cookies;
+  for (const Text& line : split_at(raw_headers, "\r\n")) {
+    if (find_in_text(line, "Set-Cookie") == -1) continue;
+    Text entry = find_in_text(line, ";") != -1
+                     ? get_middle_text(line, "Set-Cookie:", ";")
+                     : replace_in_text(line, "Set-Cookie:", {}, 1, std::nullopt, false);
+    cookies = join_texts(cookies, trim_blanks(entry), "; ");
+  }
+  return left_part(cookies, length_of_text(cookies) - 2);
+}
+
+}  // namespace
+
+ByteBuffer fetch_web_page(InternetClient& client, const Text& url, int32_t method,
+                          const Text& text_body, Text* cookies, Text* returned_cookies,
+                          Text* headers, Text* raw_headers, bool no_redirect, ByteBuffer* byte_body,
+                          const Text& proxy) {
+  if (method < 0 || method > 2) method = 0;
+  const Text verb = verb_of(method);
+  const bool is_https = lower_case_text(left_part(url, 5)) == "https";
+  const Text agent = agent_of(headers ? *headers : Text());
+
+  InternetHandle internet =
+      proxy.empty() ? client.open(agent, InternetAccess::kDirect, std::nullopt, std::nullopt)
+                    : client.open(agent, InternetAccess::kProxy,
+                                  is_https ? proxy : join_texts("http=", proxy), Text());
+  if (internet == kNoHandle) return {};
+  InternetHandle connection = client.connect(internet, url_host(url), url_port(url));
+  if (connection == kNoHandle) {
+    client.close(internet);
+    return {};
+  }
+  uint32_t flags = kFlagReload | kFlagNeedFile;
+  if (cookies) flags |= kFlagNoCookies;
+  if (no_redirect) flags |= kFlagNoAutoRedirect;
+  flags |= is_https ? kFlagSecure : kFlagIgnoreRedirectToHttps;
+  InternetHandle request = client.open_request(connection, verb, url_path(url), "HTTP/1.1", flags);
+  if (request == kNoHandle) {
+    client.close(connection);
+    client.close(internet);
+    return {};
+  }
+
+  Text omitted_headers;
+  Text& block = headers ? *headers : omitted_headers;
+  complete_header_block(block, url, cookies ? *cookies : Text());
+
+  if (method == 0) {
+    client.send(request, block, {});
+  } else {
+    ByteBuffer omitted_body;
+    ByteBuffer& body = byte_body ? *byte_body : omitted_body;
+    if (body.empty()) body = text_to_bytes(text_body);
+    client.send(request, block, body.view());
+  }
+
+  ByteBuffer body = read_body(client, request);
+  Text head = query_raw_headers(client, request);
+  client.close(request);
+  client.close(connection);
+  client.close(internet);
+
+  Text set_cookies = cookies_set_by(head);
+  if (cookies) merge_cookies(*cookies, set_cookies);
+  if (returned_cookies) *returned_cookies = std::move(set_cookies);
+  if (raw_headers) *raw_headers = std::move(head);
+  return body;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "text/byte_buffer.h"
+#include "text/text.h"
+#include "web/internet_client.h"
+
+// Performs one HTTP or HTTPS request through client and returns the response body: empty when
+// the session, connection or request cannot be opened (every out-argument then keeps the
+// caller's value) and when no byte arrives. A null pointer is an omitted argument.
+//  - url: "http://" or "https://", host, optional ":port", path and query (GBK text).
+//  - method: 0 GET, 1 POST, 2 HEAD; any other value is GET.
+//  - text_body: the body of a POST or HEAD when byte_body is empty.
+//  - cookies (in/out): when given, even empty, sent as the Cookie line instead of the client's
+//    cookie store, and afterwards merged with the cookies the response set.
+//  - returned_cookies (out): "name=value" of each Set-Cookie line, joined by "; ".
+//  - headers (in/out): extra header lines joined by CR LF; on return the whole block sent.
+//  - raw_headers (out): the response head as the client delivers it, every "Set-Cookie" in
+//    its usual letter case; 5000 spaces when no head came or it took more than 5000 bytes.
+//  - no_redirect: hand back a redirection response itself instead of following it.
+//  - byte_body (in/out): the body of a POST or HEAD, before text_body; an empty one receives
+//    the bytes of text_body.
+//  - proxy: "host:port" of an HTTP proxy; empty for a direct connection.
+ByteBuffer fetch_web_page(InternetClient& client, const Text& url, int32_t method = 0,
+                          const Text& text_body = {}, Text* cookies = nullptr,
+                          Text* returned_cookies = nullptr, Text* headers = nullptr,
+                          Text* raw_headers = nullptr, bool no_redirect = false,
+                          ByteBuffer* byte_body = nullptr, const Text& proxy = {});

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <httplib.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Test fixtures: real servers, a real proxy and certificates, all on 127.0.0.1 and in temporary
+// folders that go away with them.
+
+// A cpp-httplib server (plain or TLS) listening on a free port from its own thread until
+// destroyed.
+class ServerThread {
+ public:
+  explicit ServerThread(httplib::Server& server);
+  ~ServerThread();
+  ServerThread(const ServerThread&) = delete;
+  ServerThread& operator=(const ServerThread&) = delete;
+
+  int port() const { return port_; }
+  // "scheme://127.0.0.1:port" followed by path.
+  std::string url(const std::string& path, const std::string& scheme = "http") const;
+
+ private:
+  httplib::Server& server_;
+  int port_;
+  std::thread thread_;
+};
+
+// The requests a server's handlers have seen, safe to read from the test's thread.
+class RequestLog {
+ public:
+  struct Entry {
+    std::string method;
+    std::string path;
+    httplib::Headers headers;  // without the REMOTE_/LOCAL_ entries httplib adds
+    std::string body;
+  };
+  void add(const httplib::Request& request);
+  std::vector<Entry> entries() const;
+  void clear();
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<Entry> entries_;
+};
+
+// A peer that accepts one connection, takes in the request's head and request_body_size further
+// bytes as they come over the wire, answers with response verbatim and closes. For what a
+// higher-level server hides: the exact request bytes, a body on a HEAD, a hand-made head.
+class RawHttpPeer {
+ public:
+  RawHttpPeer(std::string response, size_t request_body_size = 0);
+  ~RawHttpPeer();
+  RawHttpPeer(const RawHttpPeer&) = delete;
+  RawHttpPeer& operator=(const RawHttpPeer&) = delete;
+
+  int port() const { return port_; }
+  // The bytes received, once the exchange is over.
+  std::string request();
+
+ private:
+  int listener_;
+  int port_;
+  std::string request_;
+  std::thread thread_;
+};
+
+// A temporary folder, removed with everything in it.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// PEM files made with the openssl command line once per test process: a certificate authority,
+// a certificate it signed for 127.0.0.1, one it signed for another host name, and a self-signed
+// one for 127.0.0.1; each *_key is the private key of its certificate.
+struct TestCertificates {
+  std::string authority;
+  std::string loopback, loopback_key;
+  std::string other_host, other_host_key;
+  std::string self_signed, self_signed_key;
+};
+const TestCertificates& test_certificates();
+
+// tinyproxy in the foreground on a free port, with its own configuration and log.
+class TinyProxy {
+ public:
+  TinyProxy();
+  ~TinyProxy();
+  TinyProxy(const TinyProxy&) = delete;
+  TinyProxy& operator=(const TinyProxy&) = delete;
+
+  int port() const { return port_; }
+  std::string log() const;
+
+ private:
+  TemporaryFolder folder_;
+  int port_;
+  pid_t pid_;
+};
+
+// A port on 127.0.0.1 that nothing listens on.
+int unused_port();
