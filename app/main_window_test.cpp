@@ -39,28 +39,30 @@ struct ExpectedControl {
   bool tab_stop;
 };
 
+// clang-format off
 const ExpectedControl kExpectedControls[] = {
-    {"分组框2", 369172217, "QGroupBox", "main_window", {3, 8, 309, 62}, "关键字搜索", false, false},
-    {"编辑框2", 369172232, "QLineEdit", "分组框2", {4, 25, 77, 29}, "", false, true},
-    {"按钮4", 369172231, "QPushButton", "分组框2", {82, 25, 43, 29}, "搜索", false, true},
-    {"按钮5", 369172230, "QPushButton", "分组框2", {126, 24, 48, 29}, "下一页", false, true},
-    {"按钮6", 369172229, "QPushButton", "分组框2", {176, 24, 50, 29}, "上一页", true, true},
-    {"编辑框3", 369172228, "QLineEdit", "分组框2", {228, 22, 23, 32}, "1", false, true},
-    {"标签4", 369172227, "QLabel", "分组框2", {254, 27, 13, 32}, "/", false, false},
-    {"标签5", 369172226, "QLabel", "分组框2", {265, 24, 16, 32}, "", false, false},
-    {"标签6", 369172225, "QLabel", "分组框2", {287, 21, 16, 40}, "页", false, false},
-    {"分组框1", 369172206, "QGroupBox", "main_window", {317, 8, 248, 62}, "主页", false, false},
-    {"按钮2", 369172210, "QPushButton", "分组框1", {9, 22, 44, 29}, "上一页", true, true},
-    {"按钮3", 369172211, "QPushButton", "分组框1", {57, 22, 44, 29}, "下一页", false, true},
-    {"按钮1", 369172212, "QPushButton", "分组框1", {105, 21, 44, 29}, "跳转到", false, true},
-    {"编辑框1", 369172213, "QLineEdit", "分组框1", {153, 21, 26, 29}, "1", false, true},
-    {"标签1", 369172214, "QLabel", "分组框1", {181, 27, 14, 29}, "/", false, false},
-    {"标签2", 369172215, "QLabel", "分组框1", {196, 27, 24, 29}, "", false, false},
-    {"标签3", 369172216, "QLabel", "分组框1", {227, 27, 16, 29}, "页", false, false},
-    {"超级列表框1", 369172140, "QTableWidget", "main_window", {3, 74, 565, 304}, "", false, true},
-    {"透明标签1", 369172157, "QLabel", "main_window", {11, 372, 200, 24}, "", false, false},
-    {"进度条1", 369172151, "QProgressBar", "main_window", {8, 377, 552, 19}, "", false, false},
+    {"分组框2",     369172217, "QGroupBox",    "main_window", {3, 8, 309, 62},    "关键字搜索", false, false},
+    {"编辑框2",     369172232, "QLineEdit",    "分组框2",     {4, 25, 77, 29},    "",           false, true},
+    {"按钮4",       369172231, "QPushButton",  "分组框2",     {82, 25, 43, 29},   "搜索",       false, true},
+    {"按钮5",       369172230, "QPushButton",  "分组框2",     {126, 24, 48, 29},  "下一页",     false, true},
+    {"按钮6",       369172229, "QPushButton",  "分组框2",     {176, 24, 50, 29},  "上一页",     true,  true},
+    {"编辑框3",     369172228, "QLineEdit",    "分组框2",     {228, 22, 23, 32},  "1",          false, true},
+    {"标签4",       369172227, "QLabel",       "分组框2",     {254, 27, 13, 32},  "/",          false, false},
+    {"标签5",       369172226, "QLabel",       "分组框2",     {265, 24, 16, 32},  "",           false, false},
+    {"标签6",       369172225, "QLabel",       "分组框2",     {287, 21, 16, 40},  "页",         false, false},
+    {"分组框1",     369172206, "QGroupBox",    "main_window", {317, 8, 248, 62},  "主页",       false, false},
+    {"按钮2",       369172210, "QPushButton",  "分组框1",     {9, 22, 44, 29},    "上一页",     true,  true},
+    {"按钮3",       369172211, "QPushButton",  "分组框1",     {57, 22, 44, 29},   "下一页",     false, true},
+    {"按钮1",       369172212, "QPushButton",  "分组框1",     {105, 21, 44, 29},  "跳转到",     false, true},
+    {"编辑框1",     369172213, "QLineEdit",    "分组框1",     {153, 21, 26, 29},  "1",          false, true},
+    {"标签1",       369172214, "QLabel",       "分组框1",     {181, 27, 14, 29},  "/",          false, false},
+    {"标签2",       369172215, "QLabel",       "分组框1",     {196, 27, 24, 29},  "",           false, false},
+    {"标签3",       369172216, "QLabel",       "分组框1",     {227, 27, 16, 29},  "页",         false, false},
+    {"超级列表框1", 369172140, "QTableWidget", "main_window", {3, 74, 565, 304},  "",           false, true},
+    {"透明标签1",   369172157, "QLabel",       "main_window", {11, 372, 200, 24}, "",           false, false},
+    {"进度条1",     369172151, "QProgressBar", "main_window", {8, 377, 552, 19},  "",           false, false},
 };
+// clang-format on
 
 Control control_numbered(int32_t number) { return static_cast<Control>(number); }
 
