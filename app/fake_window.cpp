@@ -62,6 +62,7 @@ int32_t FakeWindow::read_integer(Control control, Property property) const {
 
 void FakeWindow::write_integer(Control control, Property property, int32_t value) {
   if (!applies(control, property)) return;
+  integer_writes_.emplace(control, value);
   ControlState& state = this->control(control);
   switch (property) {
     case Property::kDisabled:
@@ -76,6 +77,13 @@ void FakeWindow::write_integer(Control control, Property property, int32_t value
     case Property::kText:
       break;
   }
+}
+
+std::vector<int32_t> FakeWindow::integer_writes(Control control) const {
+  std::vector<int32_t> values;
+  const auto [first, last] = integer_writes_.equal_range(control);
+  for (auto it = first; it != last; ++it) values.push_back(it->second);
+  return values;
 }
 
 bool FakeWindow::is_cell(Control list, int32_t row, int32_t column) const {

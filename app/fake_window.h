@@ -68,6 +68,9 @@ class FakeWindow final : public WindowServices {
   // Every URL handed to open_url, including those the real window would not open.
   const std::vector<Text>& opened_urls() const { return opened_urls_; }
   const std::vector<int32_t>& runtime_errors() const { return runtime_errors_; }
+  // Every value written to an integer property of the control, in order, e.g. each position
+  // the progress bar was moved to.
+  std::vector<int32_t> integer_writes(Control control) const;
 
  private:
   bool is_cell(Control list, int32_t row, int32_t column) const;
@@ -81,4 +84,5 @@ class FakeWindow final : public WindowServices {
   Text clipboard_text_;
   std::vector<Text> opened_urls_;
   std::vector<int32_t> runtime_errors_;
+  std::multimap<Control, int32_t> integer_writes_;
 };

@@ -1,10 +1,13 @@
 #include <memory>
 
-#include "app/idle_event_handlers.h"
 #include "app/start_program.h"
+#include "forum/forum_event_handlers.h"
+#include "web/curl_internet_client.h"
 
 int main(int argc, char** argv) {
-  return start_program(argc, argv, [](ProgramState&, WindowServices&) {
-    return std::make_unique<IdleEventHandlers>();
+  // One client for the whole run, so that the forum's cookies last from request to request.
+  CurlInternetClient internet;
+  return start_program(argc, argv, [&internet](ProgramState& state, WindowServices& window) {
+    return std::make_unique<ForumEventHandlers>(ForumContext{state, window, internet});
   });
 }

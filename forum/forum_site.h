@@ -1,0 +1,32 @@
+#pragma once
+
+#include "text/text.h"
+
+// Everything the program knows about the forum's addresses, its search form and the layout of
+// its pages, in one place. Every text here is GBK.
+
+// Scheme and host of the forum, without a trailing slash; chosen when the program is built.
+const Text& forum_base_url();
+
+// Listing page `page` of the source-sharing board; page is used as written, unchecked.
+Text listing_page_url(const Text& page);
+
+// Finds the board's page count in a listing page; group 1 is the count in digits.
+const Text& page_count_pattern();
+
+// Finds one thread row of a listing page: group 1 the thread URL, 2 the title, 3 the author.
+const Text& listing_row_pattern();
+
+// Where the title-search form is posted, and its body for an already percent-encoded keyword.
+Text search_form_url();
+Text search_form_body(const Text& encoded_keyword);
+
+// Finds the numbered pager links of a search answer: group 1 the query stem, 2 the page key.
+const Text& search_pager_pattern();
+
+// The address of a search result page.
+Text search_result_url(const Text& query_stem, const Text& page_key, const Text& page_number);
+
+// Finds one thread row of a result page. Groups 1-3 joined are the thread address, 4-6 the
+// title around its highlighted keyword (5), 7 the author. Only highlighted titles match.
+const Text& search_row_pattern();

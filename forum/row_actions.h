@@ -1,0 +1,19 @@
+#pragma once
+
+#include "forum/forum_context.h"
+#include "text/text.h"
+
+// Actions on the selected thread row: its address opened in the browser or copied.
+
+// Pops up the row menu; the chosen item runs its own handler afterwards.
+void show_row_menu(ForumContext& forum);
+
+// Opens the selected row's address with the user's default handler.
+void open_selected_url(ForumContext& forum);
+
+// Puts the selected row's address on the clipboard and says so.
+void copy_selected_url(ForumContext& forum);
+
+// Hands an http or https address to the user's default handler. Anything else (an empty
+// text, another scheme) starts nothing: a page could put any text in a row.
+void open_url(WindowServices& window, const Text& url);

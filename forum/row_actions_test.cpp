@@ -1,0 +1,95 @@
+#include "forum/row_actions.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/fake_window.h"
+#include "forum/forum_event_handlers.h"
+#include "forum/test_forums.h"
+#include "text/code_page.h"
+
+namespace {
+
+class RowActionsTest : public testing::Test {
+ protected:
+  void add_row(const Text& url) {
+    const int32_t row = window_.append_row(Control::超级列表框1, "1");
+    window_.set_cell_text(Control::超级列表框1, row, 2, url);
+  }
+  void select_row(int32_t row) { window_.control(Control::超级列表框1).selected_row = row; }
+
+  // Choosing a menu item runs its handler after the right-click handler has returned.
+  void right_click_and_choose(std::optional<MenuItem> choice) {
+    window_.queue_menu_choice(choice);
+    handlers_.show_row_menu();
+    window_.deliver_menu_choices(handlers_);
+  }
+
+  std::unique_ptr<CurlInternetClient> internet_ = client_for(1);
+  ProgramState state_;
+  FakeWindow window_;
+  ForumEventHandlers handlers_{ForumContext{state_, window_, *internet_}};
+  const Text copied_ = gbk_from_utf8("完成复制");
+  const Text url_ = "http://127.0.0.1:8098/thread-1001-1-1.html";
+};
+
+TEST_F(RowActionsTest, MenuItemsAndDoubleClickActOnTheSelectedRow) {
+  add_row("http://127.0.0.1:8098/thread-1-1-1.html");
+  add_row(url_);
+  select_row(1);
+  right_click_and_choose(MenuItem::复制网址);
+  EXPECT_EQ(window_.clipboard_text(), url_);
+  EXPECT_EQ(window_.messages(), std::vector<Text>{copied_});
+  right_click_and_choose(MenuItem::跳转到网址);
+  handlers_.open_selected_url();  // a double click
+  EXPECT_EQ(window_.opened_urls(), (std::vector<Text>{url_, url_}));
+  EXPECT_EQ(window_.popped_up_menus(), (std::vector<Menu>{Menu::操作, Menu::操作}));
+}
+
+TEST_F(RowActionsTest, WithoutSelectedRowOpenStartsNothingAndCopyPutsEmptyText) {
+  add_row(url_);
+  window_.set_clipboard_text("before");
+  handlers_.open_selected_url();
+  right_click_and_choose(MenuItem::跳转到网址);
+  EXPECT_TRUE(window_.opened_urls().empty());
+  right_click_and_choose(MenuItem::复制网址);
+  EXPECT_EQ(window_.clipboard_text(), "");
+  EXPECT_EQ(window_.messages(), std::vector<Text>{copied_});
+}
+
+TEST_F(RowActionsTest, RightClickOnEmptyListPopsUpTheMenuAndClosingItDoesNothing) {
+  window_.set_clipboard_text("before");
+  right_click_and_choose(std::nullopt);
+  EXPECT_EQ(window_.popped_up_menus(), std::vector<Menu>{Menu::操作});
+  EXPECT_EQ(window_.clipboard_text(), "before");
+  EXPECT_TRUE(window_.messages().empty());
+  EXPECT_TRUE(window_.opened_urls().empty());
+}
+
+// A page decides what a row's address cell holds; only web addresses reach the browser.
+TEST_F(RowActionsTest, OnlyHttpAndHttpsAddressesAreOpened) {
+  struct Case {
+    Text url;
+    bool opened;
+  };
+  const Case kCases[] = {
+      {"http://127.0.0.1:8098/thread-1-1-1.html", true},
+      {"HTTPS://forum.example/forum.php?mod=viewthread&tid=1", true},
+      {"", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"; xdg-open http://x", false},
+      {"$(touch /tmp/x)", false},
+      {"http:/x", false},
+      {"mailto:a@b", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.url);
+    FakeWindow window;
+    open_url(window, c.url);
+    EXPECT_EQ(window.opened_urls().size(), c.opened ? 1u : 0u);
+  }
+}
+
+}  // namespace

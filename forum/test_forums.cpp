@@ -1,0 +1,109 @@
+#include "forum/test_forums.h"
+
+#include <chrono>
+
+#include "forum/forum_site.h"
+#include "text/code_page.h"
+#include "text/text_primitives.h"
+#include "web/url_parts.h"
+
+namespace {
+
+void wait_until_listening(const auto& is_running) {
+  for (int waited = 0; waited < 5000 && !is_running(); ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<CurlInternetClient> client_for(int port) {
+  CurlClientSettings settings;
+  settings.connect_timeout = std::chrono::seconds(5);
+  settings.stall_timeout = std::chrono::seconds(5);
+  settings.connect_to.push_back(join_texts(url_host(forum_base_url()), ":",
+                                           number_to_text(url_port(forum_base_url())),
+                                           ":127.0.0.1:", number_to_text(port)));
+  return std::make_unique<CurlInternetClient>(settings);
+}
+
+LoopbackDemoForum::LoopbackDemoForum() : site_(build_demo_site(forum_base_url())) {
+  port_ = server_.bind_loopback(0);
+  serving_ = std::thread([this] { server_.serve(site_, false); });
+  wait_until_listening([this] { return server_.is_running(); });
+}
+
+LoopbackDemoForum::~LoopbackDemoForum() {
+  server_.stop();
+  serving_.join();
+}
+
+FixtureForum::FixtureForum() {
+  auto answer = [this](const httplib::Request& request, httplib::Response& response) {
+    const std::string& path = request.target;  // as sent: path and query, still encoded
+    std::lock_guard lock(mutex_);
+    requested_paths_.push_back(path);
+    if (request.method == "POST") posted_bodies_.push_back(request.body);
+    if (auto redirect = redirects_.find(path); redirect != redirects_.end()) {
+      response.set_redirect(redirect->second, 302);
+    } else if (auto page = pages_.find(path); page != pages_.end()) {
+      response.set_content(page->second, "text/html; charset=gbk");
+    } else {
+      response.status = 404;
+    }
+  };
+  server_.Get(".*", answer);
+  server_.Post(".*", answer);
+  port_ = server_.bind_to_any_port("127.0.0.1");
+  serving_ = std::thread([this] { server_.listen_after_bind(); });
+  wait_until_listening([this] { return server_.is_running(); });
+}
+
+FixtureForum::~FixtureForum() {
+  server_.stop();
+  serving_.join();
+}
+
+void FixtureForum::set_page(const std::string& path, const Text& page) {
+  std::lock_guard lock(mutex_);
+  pages_[path] = page;
+}
+
+void FixtureForum::set_redirect(const std::string& path, const std::string& location) {
+  std::lock_guard lock(mutex_);
+  redirects_[path] = location;
+}
+
+std::vector<std::string> FixtureForum::requested_paths() const {
+  std::lock_guard lock(mutex_);
+  return requested_paths_;
+}
+
+std::vector<std::string> FixtureForum::posted_bodies() const {
+  std::lock_guard lock(mutex_);
+  return posted_bodies_;
+}
+
+Text listing_title(int i) { return join_texts(gbk_from_utf8("易语言源码"), number_to_text(i)); }
+
+Text listing_url(int i) {
+  return join_texts(forum_base_url(), "/thread-", number_to_text(1000 + i), "-1-1.html");
+}
+
+Text listing_author(int i) { return join_texts(gbk_from_utf8("作者"), number_to_text(i)); }
+
+Text listing_fixture_page(int rows, const Text& page_count) {
+  Text page = "<html><body>\n";
+  if (!page_count.empty()) {
+    page += join_texts(gbk_from_utf8("<span title=\"共 "), page_count, gbk_from_utf8(" 页\">"),
+                       "</span>\n");
+  }
+  for (int i = 1; i <= rows; ++i) {
+    page += join_texts(
+        "<tr><td><a href=\"", listing_url(i), "\" title=\"", gbk_from_utf8("新窗口打开"),
+        "\" target=\"_blank\"></a></td>\n", "<th><a href=\"", listing_url(i), "\" class=\"s xst\">",
+        listing_title(i), "</a></th>\n<td><cite><a href=\"space-uid-", number_to_text(i),
+        ".html\" style=\"color: #FF6600;\">", listing_author(i), "</a></cite></td></tr>\n");
+  }
+  return page + "</body></html>\n";
+}

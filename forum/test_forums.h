@@ -1,0 +1,69 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "demo_forum/demo_forum_server.h"
+#include "demo_forum/demo_site.h"
+#include "text/text.h"
+#include "web/curl_internet_client.h"
+
+// Forums for the handlers' tests, on free loopback ports. Their pages name the program's own
+// forum address, so a client made by client_for() reaches them under that address.
+
+// A client whose connections to the program's forum address go to 127.0.0.1:port instead.
+std::unique_ptr<CurlInternetClient> client_for(int port);
+
+// The bundled demo forum.
+class LoopbackDemoForum {
+ public:
+  LoopbackDemoForum();
+  ~LoopbackDemoForum();
+
+  int port() const { return port_; }
+  const DemoSite& site() const { return site_; }
+
+ private:
+  DemoForumServer server_;
+  int port_ = -1;
+  DemoSite site_;
+  std::thread serving_;
+};
+
+// A forum of hand-made pages: each path answers with its page (GBK), others with 404. It keeps
+// every request's path with its query, and the bodies of POSTs.
+class FixtureForum {
+ public:
+  FixtureForum();
+  ~FixtureForum();
+
+  int port() const { return port_; }
+  void set_page(const std::string& path, const Text& page);
+  // A POST to path answered with a redirect to location.
+  void set_redirect(const std::string& path, const std::string& location);
+  std::vector<std::string> requested_paths() const;
+  std::vector<std::string> posted_bodies() const;
+
+ private:
+  httplib::Server server_;
+  int port_ = -1;
+  std::thread serving_;
+  mutable std::mutex mutex_;
+  std::map<std::string, Text> pages_;
+  std::map<std::string, std::string> redirects_;
+  std::vector<std::string> requested_paths_;
+  std::vector<std::string> posted_bodies_;
+};
+
+// A listing page with the page-count marker (unless page_count is empty) and `rows` thread rows
+// whose titles, addresses and authors are listing_title(i), listing_url(i), listing_author(i).
+Text listing_fixture_page(int rows, const Text& page_count = "37");
+Text listing_title(int i);
+Text listing_url(int i);
+Text listing_author(int i);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+#include "forum/forum_context.h"
+
+// The title search: the forum's search form for the keyword box, then the result page named
+// in the search page box, loaded into the list.
+
+// Posts the search for the keyword and loads the result page named in the page box.
+void run_title_search(ForumContext& forum);
+
+// Steps the search page box one page on or back and searches again.
+void next_search_page(ForumContext& forum);
+void previous_search_page(ForumContext& forum);
+
+// Enter in the search page box searches again.
+void search_page_key_down(ForumContext& forum, int32_t key_code, int32_t modifiers);

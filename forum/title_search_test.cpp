@@ -1,0 +1,250 @@
+#include "forum/title_search.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/fake_window.h"
+#include "demo_forum/html_text.h"
+#include "demo_forum/title_search.h"
+#include "forum/forum_site.h"
+#include "forum/test_forums.h"
+#include "text/code_page.h"
+#include "text/text_primitives.h"
+
+namespace {
+
+const std::string kSearchForm = "/search.php?searchsubmit=yes";
+const std::string kStem = "mod=forum&searchid=7&orderby=lastpost&ascdesc=desc&searchsubmit=yes&";
+
+std::string result_path(const std::string& page) { return "/search.php?" + kStem + "page=" + page; }
+
+// A search answer with numbered pager links to pages 2 .. links + 1, then a "next" link whose
+// class attribute stands behind the number, as the forum writes it.
+Text pager_page(int links) {
+  Text page = "<div class=\"pg\"><strong>1</strong>";
+  for (int k = 2; k <= links + 1; ++k) {
+    page += join_texts("<a href=\"search.php?", kStem, "amp;page=", number_to_text(k), "\">",
+                       number_to_text(k), "</a>");
+  }
+  return page + join_texts("<a href=\"search.php?", kStem, "amp;page=2\" class=\"nxt\">",
+                           gbk_from_utf8("下一页"), "</a></div>\n");
+}
+
+Text result_title(int i) { return join_texts(gbk_from_utf8("易语言"), number_to_text(i)); }
+Text result_url(int i) {
+  return join_texts(forum_base_url(), "/forum.php?mod=viewthread&tid=", number_to_text(500 + i),
+                    "&highlight=%D4%B4");
+}
+
+// A result page with `rows` highlighted rows and, after them, one row whose title the forum did
+// not highlight.
+Text result_page(int rows) {
+  Text page = "<ul>\n";
+  auto row = [&page](int i, const Text& title_html) {
+    page += join_texts("<li><h3><a href=\"", forum_base_url(),
+                       "/forum.php?mod=viewthread&amp;tid=", number_to_text(500 + i),
+                       "&amp;highlight=%D4%B4\" target=\"_blank\">", title_html,
+                       "</a>\n</h3>\n<span>\n<a href=\"space-uid-", number_to_text(i),
+                       ".html\" target=\"_blank\">", listing_author(i), "</a></span></li>\n");
+  };
+  for (int i = 1; i <= rows; ++i) {
+    row(i, join_texts(gbk_from_utf8("易"), "<strong><font color=\"#ff0000\">", gbk_from_utf8("语"),
+                      "</font></strong>", gbk_from_utf8("言"), number_to_text(i)));
+  }
+  row(rows + 1, gbk_from_utf8("没有高亮的标题"));
+  return page + "</ul>\n";
+}
+
+Text done_note(int rows) {
+  return join_texts(gbk_from_utf8("获取完成！     共获取到"), number_to_text(rows),
+                    gbk_from_utf8("条信息"));
+}
+
+class TitleSearchTest : public testing::Test {
+ protected:
+  // The forum answers the form with a redirect to the first result page, whose pager has
+  // `links` numbered links; every result page holds three rows.
+  void serve_search(int links) {
+    site_.set_redirect(kSearchForm, result_path("1"));
+    for (int p = 0; p <= links + 2; ++p) {
+      site_.set_page(result_path(std::to_string(p)), result_page(3));
+    }
+    site_.set_page(result_path("1"), pager_page(links) + result_page(3));
+  }
+  void set_keyword(const char* utf8) {
+    window_.control(Control::编辑框2).text = gbk_from_utf8(utf8);
+  }
+  void set_page_box(const Text& t) { window_.control(Control::编辑框3).text = t; }
+  const Text& page_box() { return window_.control(Control::编辑框3).text; }
+  bool next_disabled() { return window_.control(Control::按钮5).disabled; }
+  bool previous_disabled() { return window_.control(Control::按钮6).disabled; }
+  // The path of the last GET, the result page.
+  std::string last_request() { return site_.requested_paths().back(); }
+
+  FixtureForum site_;
+  std::unique_ptr<CurlInternetClient> internet_ = client_for(site_.port());
+  ProgramState state_;
+  FakeWindow window_;
+  ForumContext forum_{state_, window_, *internet_};
+};
+
+TEST_F(TitleSearchTest, PostsTheFormWithEveryKeywordBytePercentEncoded) {
+  struct Case {
+    const char* keyword;
+    const char* want_srchtxt;
+  };
+  const Case kCases[] = {
+      {"", ""},
+      {"ab", "%61%62"},
+      {"源码 1", "%D4%B4%C2%EB%20%31"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.keyword);
+    FixtureForum site;
+    auto internet = client_for(site.port());
+    FakeWindow window;
+    ForumContext forum{state_, window, *internet};
+    window.control(Control::编辑框2).text = gbk_from_utf8(c.keyword);
+    run_title_search(forum);
+    EXPECT_EQ(site.posted_bodies(),
+              std::vector<std::string>{
+                  std::string("mod=forum&formhash=d2f09c7e&srchtype=title&srhfid=98&srhlocality="
+                              "forum%3A%3Aforumdisplay&srchtxt=") +
+                  c.want_srchtxt + "&searchsubmit=true"});
+  }
+}
+
+TEST_F(TitleSearchTest, PagerLinksGiveThePageCountAndTheResultAddress) {
+  struct Case {
+    int links;
+    Text want_count;
+  };
+  const Case kCases[] = {{0, "1"}, {4, "5"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.links);
+    FixtureForum site;
+    site.set_redirect(kSearchForm, result_path("1"));
+    site.set_page(result_path("1"), pager_page(c.links));
+    auto internet = client_for(site.port());
+    FakeWindow window;
+    ForumContext forum{state_, window, *internet};
+    run_title_search(forum);
+    EXPECT_EQ(window.control(Control::标签5).text, c.want_count);
+    // Without pager links the search answer names no search: only the page number remains.
+    EXPECT_EQ(site.requested_paths().back(), c.links == 0 ? "/search.php?1" : result_path("1"));
+  }
+}
+
+TEST_F(TitleSearchTest, FreeTextInThePageBoxRequestsPageZeroAndStays) {
+  serve_search(4);
+  set_page_box("abc");
+  run_title_search(forum_);
+  EXPECT_EQ(last_request(), result_path("0"));
+  EXPECT_EQ(page_box(), "abc");
+}
+
+TEST_F(TitleSearchTest, HighlightedRowsAreListedJoinedAndTheOthersNot) {
+  serve_search(4);
+  run_title_search(forum_);
+  ASSERT_EQ(window_.rows().size(), 3u);
+  for (int i = 1; i <= 3; ++i) {
+    const FakeWindow::Row want{number_to_text(i), result_title(i), result_url(i),
+                               listing_author(i)};
+    EXPECT_EQ(window_.rows()[i - 1], want);
+  }
+  EXPECT_EQ(window_.integer_writes(Control::进度条1), (std::vector<int32_t>{33, 66, 100, 0}));
+  EXPECT_EQ(window_.control(Control::透明标签1).text, done_note(3));
+}
+
+TEST_F(TitleSearchTest, NextOntoTheLastPageDisablesNextAndEnablesPrevious) {
+  serve_search(4);
+  set_page_box("4");
+  next_search_page(forum_);
+  EXPECT_EQ(last_request(), result_path("5"));
+  EXPECT_EQ(page_box(), "5");
+  EXPECT_FALSE(previous_disabled());
+  EXPECT_TRUE(next_disabled());
+}
+
+TEST_F(TitleSearchTest, NextFromBeyondTheTotalKeepsNextEnabled) {
+  serve_search(4);
+  set_page_box("9");
+  next_search_page(forum_);
+  EXPECT_EQ(last_request(), result_path("10"));
+  EXPECT_FALSE(next_disabled());
+}
+
+// Going back from the last page, or searching anew, makes "next" usable again.
+TEST_F(TitleSearchTest, PreviousOntoPageOneDisablesPreviousAndReenablesNext) {
+  serve_search(1);
+  next_search_page(forum_);
+  EXPECT_TRUE(next_disabled());
+  previous_search_page(forum_);
+  EXPECT_EQ(last_request(), result_path("1"));
+  EXPECT_EQ(page_box(), "1");
+  EXPECT_TRUE(previous_disabled());
+  EXPECT_FALSE(next_disabled());
+  next_search_page(forum_);
+  EXPECT_TRUE(next_disabled());
+  run_title_search(forum_);
+  EXPECT_FALSE(next_disabled());
+  EXPECT_FALSE(previous_disabled());  // "搜索" leaves "上一页" as it was
+}
+
+TEST_F(TitleSearchTest, EnterInThePageBoxSearchesAndOtherKeysDoNothing) {
+  serve_search(4);
+  search_page_key_down(forum_, 'A', 0);
+  EXPECT_TRUE(site_.requested_paths().empty());
+  search_page_key_down(forum_, kEnterKeyCode, 0);
+  EXPECT_EQ(last_request(), result_path("1"));
+}
+
+TEST_F(TitleSearchTest, FailedPostStillRequestsThePageByNumberAlone) {
+  site_.set_page("/search.php?1", result_page(2));
+  run_title_search(forum_);  // the form's address answers 404 with an empty body
+  EXPECT_EQ(window_.control(Control::标签5).text, "1");
+  EXPECT_EQ(last_request(), "/search.php?1");
+  EXPECT_EQ(window_.rows().size(), 2u);
+}
+
+TEST_F(TitleSearchTest, FailedGetLeavesEmptyListAndProgressAndNoteAlone) {
+  serve_search(4);
+  run_title_search(forum_);
+  window_.control(Control::进度条1).position = 42;
+  site_.set_page(result_path("2"), "");  // the result page comes back empty
+  set_page_box("2");
+  run_title_search(forum_);
+  EXPECT_EQ(last_request(), result_path("2"));
+  EXPECT_TRUE(window_.rows().empty());
+  EXPECT_EQ(state_.search_page_text, "");
+  EXPECT_EQ(window_.control(Control::进度条1).position, 42);
+  EXPECT_EQ(window_.control(Control::透明标签1).text, done_note(3));
+}
+
+// On the bundled demo forum a Chinese keyword lists the threads whose titles hold it.
+TEST(TitleSearchOnDemoForum, ChineseKeywordListsHighlightedThreads) {
+  LoopbackDemoForum demo;
+  auto internet = client_for(demo.port());
+  ProgramState state;
+  FakeWindow window;
+  ForumContext forum{state, window, *internet};
+  const Text keyword = gbk_from_utf8("源码");
+  window.control(Control::编辑框2).text = keyword;
+  window.control(Control::编辑框3).text = "2";
+  run_title_search(forum);
+  const std::vector<int32_t> hits = title_search_hits(demo.site().threads, keyword);
+  EXPECT_EQ(window.control(Control::标签5).text, number_to_text(search_page_count(hits.size())));
+  ASSERT_EQ(window.rows().size(), static_cast<size_t>(kResultsPerPage));
+  for (size_t i = 0; i < window.rows().size(); ++i) {
+    const BoardThread& thread = demo.site().threads[hits[kResultsPerPage + i]];
+    const FakeWindow::Row want{
+        number_to_text(static_cast<int64_t>(i) + 1), html_escape(thread.title),
+        result_thread_url(forum_base_url(), thread.tid, keyword), html_escape(thread.author)};
+    EXPECT_EQ(window.rows()[i], want);
+  }
+}
+
+}  // namespace
