@@ -14,32 +14,13 @@
 #include "demo_forum/listing_page.h"
 #include "demo_forum/loopback_forum.h"
 #include "demo_forum/title_search.h"
+#include "forum/forum_site.h"
 #include "regex/regex_object.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 #include "text/url_encoding.h"
 
 namespace {
-
-// The patterns the program reads forum pages with; base_url goes in as the program builds it.
-Text page_count_pattern() { return gbk_from_utf8(R"re(<span title="共 (\d+) 页">)re"); }
-
-Text listing_row_pattern(const Text& base_url) {
-  return join_texts(
-      "<a href=\"(", base_url,
-      gbk_from_utf8(
-          R"re(/thread-\d+-1-\d+\.html)" title="新窗口打开"[\s|\S]*?class="s xst">(.*?)</a>[\s|\S]*?#.*?;">(.*?)</a>)re"));
-}
-
-Text search_pager_pattern() {
-  return R"re((mod=forum&searchid=\d+&orderby=lastpost&ascdesc=desc&searchsubmit=yes&)amp;(page=)(\d{1,3})">)re";
-}
-
-Text search_row_pattern(const Text& base_url) {
-  return join_texts(
-      "<a href=\"(", replace_in_text(base_url, ".", "\\."),
-      R"re(/forum\.php\?mod=viewthread&)amp.(tid=\d*?&)amp.(highlight=.*?)"[\s|\S]*?>(.*?)<strong><font color=".*?">(.*?)</font></strong>(.*?)</a>[\s|\S]*?>(.*?)</a>)re");
-}
 
 class DemoForumPatternsTest : public testing::Test {
  protected:
@@ -91,7 +72,7 @@ TEST_F(DemoForumPatternsTest, ListingPatternsReadThePageCountAndExactlyTheGenera
     EXPECT_EQ(regex.submatch_text(1, 1), "37");
 
     const std::vector<int32_t> rows = listing_page_rows(c.page, c.rows);
-    ASSERT_TRUE(regex.find_matches(listing_row_pattern(site().base_url), page));
+    ASSERT_TRUE(regex.find_matches(listing_row_pattern_for(site().base_url), page));
     ASSERT_EQ(regex.match_count(), static_cast<int32_t>(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {
       const BoardThread& thread = site().threads[rows[i]];
@@ -146,7 +127,7 @@ TEST_F(DemoForumPatternsTest, SearchPatternsReadThePageCountAndExactlyTheGenerat
           page_count == 1 ? answer : get(join_texts("/search.php?", query, std::to_string(page)));
       const size_t first = static_cast<size_t>(page - 1) * kResultsPerPage;
       const size_t end = std::min(hits.size(), first + kResultsPerPage);
-      regex.find_matches(search_row_pattern(site().base_url), result);
+      regex.find_matches(search_row_pattern_for(site().base_url), result);
       ASSERT_EQ(regex.match_count(), static_cast<int32_t>(end - first));
       for (size_t i = first; i < end; ++i) {
         const BoardThread& thread = site().threads[hits[i]];

@@ -25,11 +25,15 @@ const Text& page_count_pattern() {
 }
 
 // The base URL goes into the pattern as it stands, so its dots match any character.
+Text listing_row_pattern_for(const Text& base_url) {
+  static const Text title_attribute = gbk_from_utf8(R"re(" title="新窗口打开")re");
+  return join_texts(R"re(<a href="()re", base_url, R"re(/thread-\d+-1-\d+\.html))re",
+                    title_attribute,
+                    R"re([\s|\S]*?class="s xst">(.*?)</a>[\s|\S]*?#.*?;">(.*?)</a>)re");
+}
+
 const Text& listing_row_pattern() {
-  static const Text pattern = gbk_from_utf8(join_texts(
-      R"re(<a href="()re", forum_base_url(),
-      R"re(/thread-\d+-1-\d+\.html)" title="新窗口打开"[\s|\S]*?class="s xst">(.*?)</a>)re"
-      R"re([\s|\S]*?#.*?;">(.*?)</a>)re"));
+  static const Text pattern = listing_row_pattern_for(forum_base_url());
   return pattern;
 }
 
@@ -53,10 +57,14 @@ Text search_result_url(const Text& query_stem, const Text& page_key, const Text&
 
 // Here each dot of the base URL is escaped. In the page each "&" of a thread link is written
 // "&amp;"; the "amp;" stays outside the groups, so the joined address has plain "&".
-const Text& search_row_pattern() {
-  static const Text pattern = join_texts(
-      R"re(<a href="()re", replace_in_text(forum_base_url(), ".", R"re(\.)re"),
+Text search_row_pattern_for(const Text& base_url) {
+  return join_texts(
+      R"re(<a href="()re", replace_in_text(base_url, ".", R"re(\.)re"),
       R"re(/forum\.php\?mod=viewthread&)amp.(tid=\d*?&)amp.(highlight=.*?)"[\s|\S]*?>(.*?))re"
       R"re(<strong><font color=".*?">(.*?)</font></strong>(.*?)</a>[\s|\S]*?>(.*?)</a>)re");
+}
+
+const Text& search_row_pattern() {
+  static const Text pattern = search_row_pattern_for(forum_base_url());
   return pattern;
 }

@@ -16,6 +16,8 @@ const Text& page_count_pattern();
 
 // Finds one thread row of a listing page: group 1 the thread URL, 2 the title, 3 the author.
 const Text& listing_row_pattern();
+// The same for the forum at base_url, e.g. a test forum.
+Text listing_row_pattern_for(const Text& base_url);
 
 // Where the title-search form is posted, and its body for an already percent-encoded keyword.
 Text search_form_url();
@@ -30,3 +32,4 @@ Text search_result_url(const Text& query_stem, const Text& page_key, const Text&
 // Finds one thread row of a result page. Groups 1-3 joined are the thread address, 4-6 the
 // title around its highlighted keyword (5), 7 the author. Only highlighted titles match.
 const Text& search_row_pattern();
+Text search_row_pattern_for(const Text& base_url);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "forum/forum_site.h"
 #include "regex/regex_object.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
@@ -13,18 +14,6 @@
 namespace {
 
 const std::string kBase = "http://127.0.0.1:8098";
-const std::string kBaseWithEscapedDots = R"(http://127\.0\.0\.1:8098)";
-
-const std::string kPageCountPattern = R"(<span title="共 (\d+) 页">)";
-// The base goes in with its dots unescaped, as the forum code builds it.
-const std::string kListingRowPattern =
-    R"re(<a href="()re" + kBase +
-    R"re(/thread-\d+-1-\d+\.html)" title="新窗口打开"[\s|\S]*?class="s xst">(.*?)</a>[\s|\S]*?#.*?;">(.*?)</a>)re";
-const std::string kSearchPagerPattern =
-    R"re((mod=forum&searchid=\d+&orderby=lastpost&ascdesc=desc&searchsubmit=yes&)amp;(page=)(\d{1,3})">)re";
-const std::string kSearchRowPattern =
-    R"re(<a href="()re" + kBaseWithEscapedDots +
-    R"re(/forum\.php\?mod=viewthread&)amp.(tid=\d*?&)amp.(highlight=.*?)"[\s|\S]*?>(.*?)<strong><font color=".*?">(.*?)</font></strong>(.*?)</a>[\s|\S]*?>(.*?)</a>)re";
 
 const char* const kLineEnds[] = {"\n", "\r\n"};
 
@@ -162,8 +151,7 @@ using Rows = std::vector<std::vector<std::string>>;
 TEST(ForumPatterns, PageCountMarkerGivesTheTotal) {
   for (const char* line_end : kLineEnds) {
     RegexObject object;
-    ASSERT_TRUE(
-        object.find_matches(gbk_from_utf8(kPageCountPattern), gbk_page(listing_page(), line_end)));
+    ASSERT_TRUE(object.find_matches(page_count_pattern(), gbk_page(listing_page(), line_end)));
     EXPECT_EQ(groups_of_matches(object, {1}), Rows{{"37"}});
   }
 }
@@ -173,7 +161,7 @@ TEST(ForumPatterns, ListingRowsGiveUrlTitleAndAuthor) {
     SCOPED_TRACE(line_end[0] == '\r' ? "CRLF" : "LF");
     RegexObject object;
     ASSERT_TRUE(
-        object.find_matches(gbk_from_utf8(kListingRowPattern), gbk_page(listing_page(), line_end)));
+        object.find_matches(listing_row_pattern_for(kBase), gbk_page(listing_page(), line_end)));
     // The row whose title spans two lines is not matched.
     EXPECT_EQ(groups_of_matches(object, {1, 2, 3}),
               (Rows{{kBase + "/thread-4101-1-1.html", "易语言正则表达式类模块[附源码]", "小明"},
@@ -185,8 +173,7 @@ TEST(ForumPatterns, ListingRowsGiveUrlTitleAndAuthor) {
 TEST(ForumPatterns, SearchPagerCountsOnlyNumberedLinks) {
   for (const char* line_end : kLineEnds) {
     RegexObject object;
-    ASSERT_TRUE(
-        object.find_matches(gbk_from_utf8(kSearchPagerPattern), gbk_page(search_page(), line_end)));
+    ASSERT_TRUE(object.find_matches(search_pager_pattern(), gbk_page(search_page(), line_end)));
     const std::string stem =
         "mod=forum&searchid=173&orderby=lastpost&ascdesc=desc&searchsubmit=yes&";
     EXPECT_EQ(groups_of_matches(object, {1, 2, 3}),
@@ -199,7 +186,7 @@ TEST(ForumPatterns, SearchRowsGiveHighlightedTitlesOnly) {
     SCOPED_TRACE(line_end[0] == '\r' ? "CRLF" : "LF");
     RegexObject object;
     ASSERT_TRUE(
-        object.find_matches(gbk_from_utf8(kSearchRowPattern), gbk_page(search_page(), line_end)));
+        object.find_matches(search_row_pattern_for(kBase), gbk_page(search_page(), line_end)));
     const std::string thread = kBase + "/forum.php?mod=viewthread&";
     const std::string highlight = "highlight=%D4%B4%C2%EB";
     EXPECT_EQ(groups_of_matches(object, {1, 2, 3, 4, 5, 6, 7}),
