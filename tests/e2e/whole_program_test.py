@@ -62,6 +62,9 @@ class Session:
     def __init__(self, workdir):
         self.workdir = workdir
         self.processes = []
+        self.env = None
+
+    def start_all(self):
         read_end, write_end = os.pipe()
         self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
                     "-nolisten", "tcp"], pass_fds=(write_end,))
@@ -74,20 +77,21 @@ class Session:
         self.start([DEMO_FORUM, "--port", "8098", "--quiet"])
         wait_for("the demo forum", lambda: port_answers(8098))
         # The user's default browser: a stub that records what it is asked to open.
-        stubs = os.path.join(workdir, "bin")
+        stubs = os.path.join(self.workdir, "bin")
         os.mkdir(stubs)
-        self.opened = os.path.join(workdir, "opened.txt")
+        self.opened = os.path.join(self.workdir, "opened.txt")
         with open(os.path.join(stubs, "xdg-open"), "w") as stub:
             stub.write('#!/bin/sh\nprintf "%s\\n" "$*" >> "' + self.opened + '"\n')
         os.chmod(os.path.join(stubs, "xdg-open"), 0o755)
         self.env["PATH"] = stubs + os.pathsep + self.env["PATH"]
         self.env.pop("QT_QPA_PLATFORM", None)
         self.program = self.start([PROGRAM])
-        self.window = wait_for("the main window", lambda: self.find_window("^" + CAPTION + "$"))
+        # The window shows once the first page has been fetched; a loaded machine takes a while.
+        self.window = wait_for("the main window", lambda: self.find_window("^" + CAPTION + "$"),
+                               60)
 
     def start(self, command, **options):
-        env = getattr(self, "env", None)
-        process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
+        process = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL, **options)
         self.processes.append(process)
         return process
@@ -147,9 +151,9 @@ def fetch(url, form=None):
 
 def main():
     workdir = tempfile.mkdtemp()
-    session = None
+    session = Session(workdir)
     try:
-        session = Session(workdir)
+        session.start_all()
 
         # 跳转到 loads listing page 1; its first thread's address is copied.
         first_thread = LISTING_ROW.search(fetch(FORUM + "/forum-98-1.html")).group(1)
@@ -193,8 +197,7 @@ def main():
             fail("the program ended with status %d" % status)
         print("whole program: listing, copy, open, search and close all behaved")
     finally:
-        if session:
-            session.stop()
+        session.stop()
         shutil.rmtree(workdir, ignore_errors=True)
 
 
