@@ -3,6 +3,7 @@
 #include "app/window_event_handlers.h"
 #include "forum/forum_site.h"
 #include "forum/list_filling.h"
+#include "forum/page_box.h"
 #include "text/byte_buffer.h"
 #include "text/text_primitives.h"
 #include "web/fetch_web_page.h"
@@ -13,13 +14,6 @@ namespace {
 const Text& fetch_listing_page(ForumContext& forum, const Text& url) {
   forum.state.listing_page_text = bytes_to_text(fetch_web_page(forum.internet, url));
   return forum.state.listing_page_text;
-}
-
-// Adds `step` to the page number in the page box, in floating point as the box's text is read.
-void step_page_box(WindowServices& window, double step) {
-  const Text box = window.read_text(Control::编辑框1, Property::kText);
-  window.write_text(Control::编辑框1, Property::kText,
-                    number_to_text(static_cast<double>(text_to_integer(box)) + step));
 }
 
 }  // namespace
@@ -51,17 +45,15 @@ void load_listing_page(ForumContext& forum) {
 }
 
 void next_listing_page(ForumContext& forum) {
-  step_page_box(forum.window, +1);
+  step_page_box(forum.window, Control::编辑框1, +1);
   forum.window.write_integer(Control::按钮2, Property::kDisabled, 0);
   load_listing_page(forum);
 }
 
 void previous_listing_page(ForumContext& forum) {
-  step_page_box(forum.window, -1);
+  step_page_box(forum.window, Control::编辑框1, -1);
   load_listing_page(forum);
-  if (texts_equal(forum.window.read_text(Control::编辑框1, Property::kText), "1")) {
-    forum.window.write_integer(Control::按钮2, Property::kDisabled, 1);
-  }
+  disable_previous_on_page_one(forum.window, Control::编辑框1, Control::按钮2);
 }
 
 void listing_page_key_down(ForumContext& forum, int32_t key_code, int32_t /*modifiers*/) {

@@ -3,6 +3,7 @@
 #include "app/window_event_handlers.h"
 #include "forum/forum_site.h"
 #include "forum/list_filling.h"
+#include "forum/page_box.h"
 #include "text/byte_buffer.h"
 #include "text/text_primitives.h"
 #include "text/url_encoding.h"
@@ -11,12 +12,6 @@
 namespace {
 
 constexpr int32_t kPostMethod = 1;
-
-void step_page_box(WindowServices& window, double step) {
-  const Text box = window.read_text(Control::编辑框3, Property::kText);
-  window.write_text(Control::编辑框3, Property::kText,
-                    number_to_text(static_cast<double>(text_to_integer(box)) + step));
-}
 
 }  // namespace
 
@@ -64,7 +59,7 @@ void run_title_search(ForumContext& forum) {
 
 void next_search_page(ForumContext& forum) {
   WindowServices& window = forum.window;
-  step_page_box(window, +1);
+  step_page_box(window, Control::编辑框3, +1);
   run_title_search(forum);
   window.write_integer(Control::按钮6, Property::kDisabled, 0);
   if (texts_equal(window.read_text(Control::编辑框3, Property::kText),
@@ -74,11 +69,9 @@ void next_search_page(ForumContext& forum) {
 }
 
 void previous_search_page(ForumContext& forum) {
-  step_page_box(forum.window, -1);
+  step_page_box(forum.window, Control::编辑框3, -1);
   run_title_search(forum);
-  if (texts_equal(forum.window.read_text(Control::编辑框3, Property::kText), "1")) {
-    forum.window.write_integer(Control::按钮6, Property::kDisabled, 1);
-  }
+  disable_previous_on_page_one(forum.window, Control::编辑框3, Control::按钮6);
 }
 
 void search_page_key_down(ForumContext& forum, int32_t key_code, int32_t /*modifiers*/) {
