@@ -18,6 +18,7 @@
 #include <map>
 #include <string>
 
+#include "web/body_memory.h"
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
 
@@ -137,6 +138,7 @@ long peak_bytes_of_one_fetch() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  keep_body_memory_warm();  // as the program does at start
   pid_t server = start_server_process();
   if (server <= 0) return 1;
   const long peak = peak_bytes_of_one_fetch();

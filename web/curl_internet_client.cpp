@@ -337,6 +337,11 @@ uint32_t CurlInternetClient::read(InternetHandle request_handle, unsigned char* 
   return static_cast<uint32_t>(count);
 }
 
+uint64_t CurlInternetClient::data_available(InternetHandle request_handle) {
+  const Request* request = state_->find<Request>(request_handle);
+  return request ? request->body.size() - request->read_offset : 0;
+}
+
 bool CurlInternetClient::query_raw_headers(InternetHandle request_handle, std::span<char> buffer) {
   Request* request = state_->find<Request>(request_handle);
   if (!request || request->head.empty() || request->head.size() + 1 > buffer.size()) {

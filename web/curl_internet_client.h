@@ -40,6 +40,7 @@ class CurlInternetClient final : public InternetClient {
                               const Text& version, uint32_t flags) override;
   bool send(InternetHandle request, const Text& header_block, std::string_view body) override;
   uint32_t read(InternetHandle request, unsigned char* buffer, uint32_t size) override;
+  uint64_t data_available(InternetHandle request) override;
   bool query_raw_headers(InternetHandle request, std::span<char> buffer) override;
   void close(InternetHandle handle) override;
 

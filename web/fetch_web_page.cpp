@@ -54,7 +54,10 @@ void complete_header_block(Text& block, const Text& url, const Text& cookies) {
 
 ByteBuffer read_body(InternetClient& client, InternetHandle request) {
   ByteBuffer chunk = zero_bytes(kReadChunk);
+  // Sized once by what the client already holds, so a body of many megabytes is not moved
+  // to a larger buffer again and again while it is collected.
   ByteBuffer body;
+  body.reserve(client.data_available(request));
   uint32_t count = 0;
   do {
     count = std::min<uint32_t>(client.read(request, chunk.data(), kReadChunk), kReadChunk);

@@ -66,6 +66,7 @@ class RecordingClient : public InternetClient {
     read_offset_ += count;
     return static_cast<uint32_t>(count);
   }
+  uint64_t data_available(InternetHandle) override { return response_body.size() - read_offset_; }
   bool query_raw_headers(InternetHandle request, std::span<char> buffer) override {
     EXPECT_EQ(request, kRequest);
     if (!response_head || response_head->size() + 1 > buffer.size()) return false;

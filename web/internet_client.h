@@ -50,6 +50,10 @@ class InternetClient {
   // count: 0 at the end of the body, and also when the request has failed.
   virtual uint32_t read(InternetHandle request, unsigned char* buffer, uint32_t size) = 0;
 
+  // The number of body bytes that read() can hand out without waiting; 0 when none or the
+  // request has failed. A caller may size its buffer by it.
+  virtual uint64_t data_available(InternetHandle request) = 0;
+
   // Writes the final response's header block (status line first, each line ended by CR LF,
   // then an empty line) and a NUL into buffer when both fit, and returns true; otherwise, also
   // when no response arrived, leaves buffer as it was and returns false.
