@@ -21,6 +21,9 @@ constexpr size_t kLargestReservation = 64 << 20;
 struct CurlEasyCleanup {
   void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
+struct CurlMultiCleanup {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
 struct CurlShareCleanup {
   void operator()(CURLSH* share) const { curl_share_cleanup(share); }
 };
@@ -28,6 +31,7 @@ struct CurlSlistCleanup {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 using CurlHolder = std::unique_ptr<CURL, CurlEasyCleanup>;
+using CurlMultiHolder = std::unique_ptr<CURLM, CurlMultiCleanup>;
 using CurlShareHolder = std::unique_ptr<CURLSH, CurlShareCleanup>;
 using CurlSlistHolder = std::unique_ptr<curl_slist, CurlSlistCleanup>;
 
@@ -176,10 +180,34 @@ size_t collect_body(char* data, size_t size, size_t count, void* target) {
   return size * count;
 }
 
+// Performs the transfer of curl in slices of at most slice, calling waiting after each, so the
+// caller's thread is never held longer than that. Returns the transfer's result.
+CURLcode perform_in_slices(CURL* curl, std::chrono::milliseconds slice,
+                           const std::function<void()>& waiting) {
+  CurlMultiHolder multi(curl_multi_init());
+  if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) return CURLE_FAILED_INIT;
+  CURLcode result = CURLE_FAILED_INIT;
+  for (int running = 1; running > 0;) {
+    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) break;
+    if (running == 0) {
+      int queued = 0;
+      if (const CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+        result = message->data.result;
+      }
+      break;
+    }
+    curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(slice.count()), nullptr);
+    if (waiting) waiting();
+  }
+  curl_multi_remove_handle(multi.get(), curl);
+  return result;
+}
+
 }  // namespace
 
 struct CurlInternetClient::State {
   CurlClientSettings settings;
+  std::function<void()> waiting_routine;
   CurlShareHolder cookie_store;
   // The storage of the last body read, reused by the next transfer: filling fresh memory is what
   // a large download costs most, more than the transfer itself.
@@ -210,6 +238,10 @@ CurlInternetClient::CurlInternetClient(CurlClientSettings settings)
 }
 
 CurlInternetClient::~CurlInternetClient() = default;
+
+void CurlInternetClient::set_waiting_routine(std::function<void()> routine) {
+  state_->waiting_routine = std::move(routine);
+}
 
 InternetHandle CurlInternetClient::open(const Text& agent, InternetAccess access,
                                         const std::optional<Text>& proxy,
@@ -324,7 +356,8 @@ bool CurlInternetClient::send(InternetHandle request_handle, const Text& header_
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  return curl_easy_perform(curl) == CURLE_OK || transfer.ended_with_head;
+  return perform_in_slices(curl, kWaitingSlice, state_->waiting_routine) == CURLE_OK ||
+         transfer.ended_with_head;
 }
 
 uint32_t CurlInternetClient::read(InternetHandle request_handle, unsigned char* buffer,

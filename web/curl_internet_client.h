@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,13 +21,15 @@ struct CurlClientSettings {
 };
 
 // InternetClient over libcurl. Each request is one complete transfer, made in send(); the body
-// is then handed out by read() and the final response's head by query_raw_headers().
+// is then handed out by read() and the final response's head by query_raw_headers(). While a
+// transfer is under way, send() calls the waiting routine at least every kWaitingSlice.
 // Redirections are followed up to kMaxRedirects hops. Requests without kFlagNoCookies share
 // this client's in-memory cookie store, so the program keeps one client for its whole run.
 // Proxy settings come only from open(), never from the environment.
 class CurlInternetClient final : public InternetClient {
  public:
   static constexpr long kMaxRedirects = 10;
+  static constexpr std::chrono::milliseconds kWaitingSlice{50};
 
   explicit CurlInternetClient(CurlClientSettings settings = {});
   ~CurlInternetClient() override;
@@ -43,6 +46,10 @@ class CurlInternetClient final : public InternetClient {
   uint64_t data_available(InternetHandle request) override;
   bool query_raw_headers(InternetHandle request, std::span<char> buffer) override;
   void close(InternetHandle handle) override;
+
+  // The routine send() calls between slices of a transfer, e.g. to keep a window painted; it
+  // must not use this client. None by default.
+  void set_waiting_routine(std::function<void()> routine);
 
  private:
   struct State;

@@ -482,3 +482,24 @@ TEST(CurlFetch, StalledTransferIsAbandonedAfterTheStallTimeout) {
 }
 
 }  // namespace
+
+// A slow page must not hold the caller for longer than a slice at a time, and arrives whole.
+TEST(CurlFetch, WaitingRoutineRunsBetweenSlicesOfASlowTransfer) {
+  const std::string page = patterned_bytes(6000);
+  httplib::Server server;
+  serve_in_pieces(server, "/slow", page, 6, 120ms);
+  ServerThread running(server);
+  CurlInternetClient client;
+  std::vector<std::chrono::steady_clock::time_point> calls;
+  client.set_waiting_routine([&calls] { calls.push_back(std::chrono::steady_clock::now()); });
+  const auto start = std::chrono::steady_clock::now();
+  ByteBuffer body = fetch_web_page(client, running.url("/slow"));
+  const auto end = std::chrono::steady_clock::now();
+  EXPECT_EQ(body.view(), page);
+  EXPECT_GE(end - start, 700ms);
+  ASSERT_FALSE(calls.empty());
+  auto longest_gap = std::max(calls.front() - start, end - calls.back());
+  for (size_t i = 1; i < calls.size(); ++i)
+    longest_gap = std::max(longest_gap, calls[i] - calls[i - 1]);
+  EXPECT_LT(longest_gap, CurlInternetClient::kWaitingSlice + 100ms);
+}

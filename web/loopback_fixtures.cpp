@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -69,6 +70,20 @@ ServerThread::~ServerThread() {
 
 std::string ServerThread::url(const std::string& path, const std::string& scheme) const {
   return scheme + "://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+void serve_in_pieces(httplib::Server& server, const std::string& path, std::string body,
+                     size_t pieces, std::chrono::milliseconds pause) {
+  server.Get(path, [body = std::move(body), pieces, pause](const httplib::Request&,
+                                                           httplib::Response& response) {
+    const size_t piece = (body.size() + pieces - 1) / pieces;
+    response.set_content_provider(
+        body.size(), "text/html",
+        [&body, piece, pause](size_t offset, size_t, httplib::DataSink& sink) {
+          std::this_thread::sleep_for(pause);
+          return sink.write(body.data() + offset, std::min(piece, body.size() - offset));
+        });
+  });
 }
 
 void RequestLog::add(const httplib::Request& request) {

@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <mutex>
 #include <string>
@@ -30,6 +31,11 @@ class ServerThread {
   int port_;
   std::thread thread_;
 };
+
+// Makes server answer a GET of path with body, declared in full but sent in pieces with a pause
+// before each: a slow forum whose page takes about pieces * pause to arrive.
+void serve_in_pieces(httplib::Server& server, const std::string& path, std::string body,
+                     size_t pieces, std::chrono::milliseconds pause);
 
 // The requests a server's handlers have seen, safe to read from the test's thread.
 class RequestLog {
