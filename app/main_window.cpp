@@ -163,19 +163,24 @@ void MainWindow::build_row_menu() {
 
 void MainWindow::wire_events() {
   for (const ClickWiring& wiring : kClickWiring) {
-    connect(static_cast<QPushButton*>(control(wiring.button)), &QPushButton::clicked, this,
-            [this, handler = wiring.handler] { (handlers_->*handler)(); });
+    connect(
+        static_cast<QPushButton*>(control(wiring.button)), &QPushButton::clicked, this,
+        [this, handler = wiring.handler] { runner_.run([=, this] { (handlers_->*handler)(); }); });
   }
   for (const KeyDownWiring& wiring : kKeyDownWiring) {
     QWidget* edit = control(wiring.edit);
     edit->installEventFilter(
         new KeyPressWatcher(edit, [this, handler = wiring.handler](const QKeyEvent& event) {
-          (handlers_->*handler)(key_code_of(event), modifier_state_of(event));
+          const int32_t key_code = key_code_of(event);
+          const int32_t modifiers = modifier_state_of(event);
+          runner_.run([=, this] { (handlers_->*handler)(key_code, modifiers); });
         }));
   }
   ReportList* list = report_list(Control::超级列表框1);
-  connect(list, &ReportList::right_clicked, this, [this] { handlers_->show_row_menu(); });
-  connect(list, &ReportList::double_clicked, this, [this] { handlers_->open_selected_url(); });
+  connect(list, &ReportList::right_clicked, this,
+          [this] { runner_.run([this] { handlers_->show_row_menu(); }); });
+  connect(list, &ReportList::double_clicked, this,
+          [this] { runner_.run([this] { handlers_->open_selected_url(); }); });
 }
 
 ReportList* MainWindow::report_list(Control control) const {
@@ -187,7 +192,7 @@ void MainWindow::load(WindowEventHandlers& handlers) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) report_runtime_error(0, kLoadError);
   handlers_ = &handlers;
-  handlers_->show_board_page_count();
+  runner_.run([this] { handlers_->show_board_page_count(); });
   centre_on(*screen);
   show();
 }
@@ -207,5 +212,6 @@ void MainWindow::pop_up_menu(Menu menu) {
   if (chosen == nullptr) return;
   const auto item = static_cast<MenuItem>(chosen->data().toInt());
   QMetaObject::invokeMethod(
-      this, [this, item] { run_menu_item(*handlers_, item); }, Qt::QueuedConnection);
+      this, [this, item] { runner_.run([this, item] { run_menu_item(*handlers_, item); }); },
+      Qt::QueuedConnection);
 }

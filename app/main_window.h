@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/control.h"
+#include "app/handler_runner.h"
 #include "app/window_event_handlers.h"
 
 class QScreen;
@@ -29,6 +30,10 @@ class MainWindow : public QWidget {
   // runs from the event loop once the current handler has returned.
   void pop_up_menu(Menu menu);
 
+  // For a handler waiting on the network: the window paints and shows the busy cursor, but
+  // takes no input and holds a close request until the handler has ended.
+  void wait_a_moment() { runner_.wait_a_moment(); }
+
  private:
   void build_controls();
   void build_row_menu();
@@ -38,4 +43,5 @@ class MainWindow : public QWidget {
   std::map<Control, QWidget*> controls_;
   QMenu row_menu_;
   WindowEventHandlers* handlers_ = nullptr;
+  HandlerRunner runner_{*this};
 };

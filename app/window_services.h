@@ -39,6 +39,10 @@ class WindowServices {
   virtual void set_clipboard_text(const Text& text) = 0;
   // Hands an http or https URL to the user's default handler; anything else is ignored.
   virtual void open_url(const Text& url) = 0;
+  // Called while a handler waits on the network: the window keeps painting and shows the busy
+  // cursor, while the user input that comes in meanwhile is dropped and a request to close the
+  // window waits for the handler's end.
+  virtual void wait_a_moment() = 0;
   // Shows the runtime error's box and ends the process with status 255.
   [[noreturn]] virtual void raise_runtime_error(int32_t number) = 0;
 };
