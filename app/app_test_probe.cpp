@@ -5,6 +5,8 @@
 //   app_test_probe lifecycle      closes the window from the message loop
 //   app_test_probe runtime-error  raises runtime error 4 from the creation handler
 //   app_test_probe load-failure   reports the window load failure
+//   app_test_probe close-during-load
+//                                 asks to close the window while "跳转到" loads a slow page
 //
 // The allocation functions are replaced to see when the program state's texts are freed.
 
@@ -12,18 +14,26 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/runtime_error_box.h"
 #include "app/start_program.h"
 #include "text/code_page.h"
+#include "web/curl_internet_client.h"
+#include "web/fetch_web_page.h"
+#include "web/loopback_fixtures.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 const void* watched_listing_text = nullptr;
 const void* watched_search_text = nullptr;
@@ -71,8 +81,13 @@ void describe_the_box_once_shown() {
 
 class ProbeHandlers final : public WindowEventHandlers {
  public:
-  ProbeHandlers(std::string_view mode, ProgramState& state, WindowServices& window)
-      : mode_(mode), state_(state), window_(window) {}
+  ProbeHandlers(std::string_view mode, ProgramState& state, WindowServices& window,
+                CurlInternetClient& internet, std::string slow_page_url)
+      : mode_(mode),
+        state_(state),
+        window_(window),
+        internet_(internet),
+        slow_page_url_(std::move(slow_page_url)) {}
   ~ProbeHandlers() override { say("handlers destroyed"); }
 
   void show_board_page_count() override {
@@ -86,12 +101,24 @@ class ProbeHandlers final : public WindowEventHandlers {
       describe_the_box_once_shown();
       window_.raise_runtime_error(4);
     }
+    if (mode_ == "close-during-load") {
+      internet_.set_waiting_routine([this] { window_.wait_a_moment(); });
+      QTimer::singleShot(0, [] {
+        say("message loop, window " + shown_or_hidden());
+        main_window()->findChild<QPushButton*>(QString::fromUtf8("按钮1"))->click();
+      });
+      return;
+    }
     QTimer::singleShot(0, [] {
       say("message loop, window " + shown_or_hidden());
       main_window()->close();
     });
   }
-  void load_listing_page() override {}
+  void load_listing_page() override {
+    QTimer::singleShot(200, [] { say(main_window()->close() ? "closed" : "close held"); });
+    const size_t size = fetch_web_page(internet_, slow_page_url_).size();
+    say("page loaded, " + std::to_string(size) + " bytes, window " + shown_or_hidden());
+  }
   void previous_listing_page() override {}
   void next_listing_page() override {}
   void listing_page_key_down(int32_t, int32_t) override {}
@@ -107,6 +134,8 @@ class ProbeHandlers final : public WindowEventHandlers {
   std::string_view mode_;
   ProgramState& state_;
   WindowServices& window_;
+  CurlInternetClient& internet_;
+  std::string slow_page_url_;
 };
 
 }  // namespace
@@ -133,9 +162,13 @@ int main(int argc, char** argv) {
     describe_the_box_once_shown();
     report_runtime_error(0, gbk_from_utf8("载入启动窗口失败"));
   }
-  const int status = start_program(argc, argv, [mode](ProgramState& state, WindowServices& window) {
+  httplib::Server server;
+  serve_in_pieces(server, "/slow", std::string(8000, 'x'), 8, 100ms);
+  ServerThread running(server);
+  CurlInternetClient internet;
+  const int status = start_program(argc, argv, [&](ProgramState& state, WindowServices& window) {
     say("handlers made");
-    return std::make_unique<ProbeHandlers>(mode, state, window);
+    return std::make_unique<ProbeHandlers>(mode, state, window, internet, running.url("/slow"));
   });
   say("start_program returned " + std::to_string(status));
   return status;

@@ -36,6 +36,18 @@ TEST(StartProgram, RunsThroughItsLifeAndReleasesTheStateOnceAfterTheLoop) {
        "search page text freed\n"
        "start_program returned 0\n",
        0},
+      // The window closes once the load has ended, and the program ends as usual.
+      {"close-during-load",
+       "handlers made\n"
+       "creation event, window hidden\n"
+       "message loop, window shown\n"
+       "close held\n"
+       "page loaded, 8000 bytes, window shown\n"
+       "handlers destroyed\n"
+       "listing page text freed\n"
+       "search page text freed\n"
+       "start_program returned 0\n",
+       0},
       // A runtime error ends the process from its box: no exit routine runs.
       {"runtime-error",
        "handlers made\n"

@@ -1,0 +1,166 @@
+#include "app/handler_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/qt_window_services.h"
+#include "app/recording_event_handlers.h"
+#include "app/report_list.h"
+#include "web/curl_internet_client.h"
+#include "web/fetch_web_page.h"
+#include "web/loopback_fixtures.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// "跳转到" loads a page from a forum that sends it in eight pieces over about 0.8 s, through
+// the window's waiting routine as the program wires it.
+class SlowLoadTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    serve_in_pieces(server, "/slow", std::string(8000, 'x'), 8, 100ms);
+    internet.set_waiting_routine([this] { services.wait_a_moment(); });
+    handlers.on_call = [this](const std::string& call) {
+      if (call != "load_listing_page") return;
+      loading = true;
+      loaded = fetch_web_page(internet, running.url("/slow")).size();
+      loading = false;
+      if (after_load) after_load();
+    };
+    window.load(handlers);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    handlers.calls.clear();
+  }
+
+  // Clicks "跳转到" and runs during_load from the event loop once the load is under way.
+  void load_with(const std::function<void()>& during_load) {
+    QTimer::singleShot(200, [this, during_load] {
+      ran_during_load = loading;
+      during_load();
+    });
+    QTest::mouseClick(window.control(Control::按钮1), Qt::LeftButton);
+  }
+
+  QLineEdit* edit(Control control) const {
+    return static_cast<QLineEdit*>(window.control(control));
+  }
+  ReportList* list() const { return window.report_list(Control::超级列表框1); }
+
+  httplib::Server server;
+  ServerThread running{server};
+  CurlInternetClient internet;
+  RecordingEventHandlers handlers;
+  MainWindow window;
+  QtWindowServices services{window};
+  bool loading = false;
+  size_t loaded = 0;
+  bool ran_during_load = false;
+  std::function<void()> after_load;
+};
+
+TEST_F(SlowLoadTest, WindowPaintsUnderTheBusyCursorDuringTheLoadOnly) {
+  PaintCounter counter;
+  window.installEventFilter(&counter);
+  int paints_before_update = -1;
+  Qt::CursorShape cursor_during_load = Qt::ArrowCursor;
+  load_with([&] {
+    cursor_during_load =
+        QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+    paints_before_update = counter.paints;
+    window.update();
+  });
+  EXPECT_TRUE(ran_during_load);
+  EXPECT_EQ(loaded, 8000U);
+  EXPECT_EQ(cursor_during_load, Qt::WaitCursor);
+  EXPECT_GT(counter.paints, paints_before_update);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(SlowLoadTest, InputDuringTheLoadReachesNoControlThenOrAfterwards) {
+  for (int row = 0; row < 60; ++row) services.append_row(Control::超级列表框1, "row");
+  const auto post_click = [this](Control button) {
+    QWidget* target = window.control(button);
+    const QPointF centre = target->rect().center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QCoreApplication::postEvent(target, new QMouseEvent(type, centre, target->mapToGlobal(centre),
+                                                          Qt::LeftButton, Qt::LeftButton, {}));
+    }
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> during_load;
+    std::function<void()> after_the_last_wait;  // the handler still runs
+  };
+  const Case kCases[] = {
+      {"a click on 下一页",
+       [&] { QTest::mouseClick(window.control(Control::按钮3), Qt::LeftButton); },
+       {}},
+      {"Enter in the listing page box",
+       [&] { QTest::keyClick(edit(Control::编辑框1), Qt::Key_Return); },
+       {}},
+      {"typing in the keyword box", [&] { QTest::keyClicks(edit(Control::编辑框2), "abc"); }, {}},
+      {"a right click in the list",
+       [&] {
+         QTest::mouseClick(list()->viewport(), Qt::RightButton, {}, {30, 100});
+       },
+       {}},
+      {"the wheel over the list",
+       [&] {
+         QWheelEvent wheel({30, 100}, list()->viewport()->mapToGlobal(QPoint(30, 100)), {},
+                           {0, -360}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+         QApplication::sendEvent(list()->viewport(), &wheel);
+       },
+       {}},
+      {"a click on 搜索 queued as the load ends", [] {}, [&] { post_click(Control::按钮4); }},
+      {"a click on 搜索 queued during the load", [&] { post_click(Control::按钮4); }, {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    handlers.calls.clear();
+    after_load = c.after_the_last_wait;
+    load_with(c.during_load);
+    QApplication::processEvents();
+    EXPECT_TRUE(ran_during_load);
+    EXPECT_EQ(loaded, 8000U);
+    EXPECT_EQ(handlers.calls, std::vector<std::string>{"load_listing_page"});
+    EXPECT_EQ(edit(Control::编辑框2)->text(), "");
+    EXPECT_EQ(list()->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  }
+}
+
+// A handler never runs inside another, even when something other than user input asks for
+// one, e.g. a screen reader pressing a button.
+TEST_F(SlowLoadTest, NoHandlerRunsInsideAnother) {
+  load_with([this] { static_cast<QPushButton*>(window.control(Control::按钮3))->click(); });
+  QApplication::processEvents();
+  EXPECT_TRUE(ran_during_load);
+  EXPECT_EQ(handlers.calls, std::vector<std::string>{"load_listing_page"});
+}
+
+}  // namespace
