@@ -146,6 +146,8 @@ void MainWindow::build_controls() {
                         definition.place.height);
     widget->setEnabled(!definition.initially_disabled);
     widget->setFocusPolicy(definition.tab_stop ? Qt::StrongFocus : Qt::NoFocus);
+    widget->setAccessibleName(qstring_from_utf8(definition.accessible_name));
+    widget->setAccessibleDescription(qstring_from_utf8(definition.accessible_description));
     controls_[definition.control] = widget;
   }
   // The completion note stays readable over the progress bar.

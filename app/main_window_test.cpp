@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -19,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "app/control_table.h"
 #include "app/fake_window.h"
+#include "app/qt_text.h"
 #include "app/qt_window_services.h"
 #include "app/recording_event_handlers.h"
 #include "app/report_list.h"
@@ -184,6 +187,38 @@ TEST_F(MainWindowTest, NoteLiesAboveTheProgressBarWithoutBackground) {
   EXPECT_EQ(bar->minimum(), 0);
   EXPECT_EQ(bar->maximum(), 100);
   EXPECT_FALSE(bar->isTextVisible());
+}
+
+// What a screen reader gets of each control: the table's name and description; the value of
+// an edit box, the number in a total and the list's column headers come on top.
+TEST_F(MainWindowTest, ScreenReaderAnnouncesEveryControlByTheNameAndDescriptionOfTheTable) {
+  const auto announced = [this](Control control, QAccessible::Text text) {
+    return QAccessible::queryAccessibleInterface(window.control(control))->text(text);
+  };
+  for (const ControlDefinition& definition : kControlTable) {
+    SCOPED_TRACE(definition.name);
+    EXPECT_FALSE(definition.accessible_name.empty());
+    EXPECT_FALSE(definition.accessible_description.empty());
+    EXPECT_EQ(announced(definition.control, QAccessible::Name),
+              qstring_from_utf8(definition.accessible_name));
+    EXPECT_EQ(announced(definition.control, QAccessible::Description),
+              qstring_from_utf8(definition.accessible_description));
+  }
+  EXPECT_EQ(announced(Control::编辑框1, QAccessible::Value), "1");
+  services.write_text(Control::标签2, Property::kText, "37");
+  EXPECT_EQ(announced(Control::标签2, QAccessible::Name), qstring("主页总页数 37"));
+  services.write_text(Control::标签2, Property::kText, "");
+  EXPECT_EQ(announced(Control::标签2, QAccessible::Name), qstring("主页总页数"));
+
+  QAccessibleTableInterface* table =
+      QAccessible::queryAccessibleInterface(list())->tableInterface();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->columnCount(), 4);
+  for (int column = 0; column < 4; ++column) {
+    const QString header = qstring_from_utf8(kListColumns[column].header);
+    EXPECT_EQ(table->columnDescription(column), header);
+    EXPECT_TRUE(announced(Control::超级列表框1, QAccessible::Description).contains(header));
+  }
 }
 
 TEST_F(MainWindowTest, EveryWiredEventReachesItsHandler) {

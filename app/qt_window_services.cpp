@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "app/control_table.h"
 #include "app/qt_text.h"
 #include "app/report_list.h"
 #include "text/runtime_error.h"
@@ -42,7 +43,15 @@ Text QtWindowServices::read_text(Control control, Property property) const {
 
 void QtWindowServices::write_text(Control control, Property property, const Text& value) {
   if (property != Property::kText) return;
-  set_text_of(window_.control(control), qstring_from_text(value));
+  QWidget* widget = window_.control(control);
+  const QString text = qstring_from_text(value);
+  set_text_of(widget, text);
+  // A screen reader announces a label by its accessible name instead of its text, so a label
+  // the handlers write carries its text in the name, e.g. "主页总页数 37".
+  if (qobject_cast<QLabel*>(widget)) {
+    const QString name = qstring_from_utf8(definition_of(control).accessible_name);
+    widget->setAccessibleName(text.isEmpty() ? name : name + ' ' + text);
+  }
 }
 
 int32_t QtWindowServices::read_integer(Control control, Property property) const {
