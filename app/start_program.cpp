@@ -1,6 +1,7 @@
 #include "app/start_program.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include "app/exit_routines.h"
 #include "app/main_window.h"
@@ -29,6 +30,9 @@ void run_main_window(ProgramState& state, const HandlerFactory& make_handlers) {
 
 int start_program(int argc, char** argv, const HandlerFactory& make_handlers) {
   QApplication application(argc, argv);
+  // The desktop entry and icon are installed under the program's name.
+  QGuiApplication::setDesktopFileName("chengzhou-share");
+  QApplication::setWindowIcon(QIcon::fromTheme("chengzhou-share"));
   set_runtime_error_reporter(&report_runtime_error);
   ExitRoutines exit_routines;
   auto state = std::make_unique<ProgramState>();
