@@ -13,7 +13,8 @@ class ReportList;
 
 // The program's one window, built from the control table: a fixed-size frame holding the two
 // search panels, the list view, the progress bar with its note and the hidden row menu. It
-// routes each control event to its handler and holds no logic of its own.
+// routes each control event to its handler, one handler at a time, and holds no logic of its
+// own.
 class MainWindow : public QWidget {
  public:
   MainWindow();
