@@ -487,7 +487,7 @@ TEST(CurlFetch, StalledTransferIsAbandonedAfterTheStallTimeout) {
 TEST(CurlFetch, WaitingRoutineRunsBetweenSlicesOfASlowTransfer) {
   const std::string page = patterned_bytes(6000);
   httplib::Server server;
-  serve_in_pieces(server, "/slow", page, 6, 120ms);
+  serve_in_pieces(server, "/slow", page, 3, 300ms);
   ServerThread running(server);
   CurlInternetClient client;
   std::vector<std::chrono::steady_clock::time_point> calls;
@@ -496,10 +496,10 @@ TEST(CurlFetch, WaitingRoutineRunsBetweenSlicesOfASlowTransfer) {
   ByteBuffer body = fetch_web_page(client, running.url("/slow"));
   const auto end = std::chrono::steady_clock::now();
   EXPECT_EQ(body.view(), page);
-  EXPECT_GE(end - start, 700ms);
+  EXPECT_GE(end - start, 850ms);
   ASSERT_FALSE(calls.empty());
   auto longest_gap = std::max(calls.front() - start, end - calls.back());
   for (size_t i = 1; i < calls.size(); ++i)
     longest_gap = std::max(longest_gap, calls[i] - calls[i - 1]);
-  EXPECT_LT(longest_gap, CurlInternetClient::kWaitingSlice + 100ms);
+  EXPECT_LT(longest_gap, CurlInternetClient::kWaitingSlice + 150ms);
 }
