@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,11 +45,12 @@ class SlowLoadTest : public testing::Test {
  protected:
   void SetUp() override {
     serve_in_pieces(server, "/slow", std::string(8000, 'x'), 8, 100ms);
+    running = std::make_unique<ServerThread>(server);
     internet.set_waiting_routine([this] { services.wait_a_moment(); });
     handlers.on_call = [this](const std::string& call) {
       if (call != "load_listing_page") return;
       loading = true;
-      loaded = fetch_web_page(internet, running.url("/slow")).size();
+      loaded = fetch_web_page(internet, running->url("/slow")).size();
       loading = false;
       if (after_load) after_load();
     };
@@ -72,7 +74,7 @@ class SlowLoadTest : public testing::Test {
   ReportList* list() const { return window.report_list(Control::超级列表框1); }
 
   httplib::Server server;
-  ServerThread running{server};
+  std::unique_ptr<ServerThread> running;
   CurlInternetClient internet;
   RecordingEventHandlers handlers;
   MainWindow window;
