@@ -11,8 +11,10 @@
 
 namespace {
 
-// A peer that keeps sending gives up after this much, should a client never hang up.
+// A peer that keeps sending gives up after this much or this long, should a client never hang
+// up, so that a client without its bounds fails a test instead of hanging it.
 constexpr size_t kMostRepeatedBytes = size_t{1} << 30;
+constexpr std::chrono::seconds kLongestRepetition{10};
 
 void read_request_head(int connection) {
   std::string received;
@@ -101,14 +103,16 @@ void FaultyPeer::serve(int connection) {
       stopping_changed_.wait(lock, [this] { return stopping_; });
       break;
     }
-    case After::kRepeat:
-      while (open && bytes_sent_ < kMostRepeatedBytes) {
+    case After::kRepeat: {
+      const auto end = std::chrono::steady_clock::now() + kLongestRepetition;
+      while (open && bytes_sent_ < kMostRepeatedBytes && std::chrono::steady_clock::now() < end) {
         std::unique_lock lock(mutex_);
         if (stopping_changed_.wait_for(lock, pause_, [this] { return stopping_; })) break;
         lock.unlock();
         open = send_all(connection, repeated_);
       }
       break;
+    }
   }
   ::close(connection);
 }
