@@ -134,13 +134,15 @@ TEST(NetworkFaults, EveryFaultEndsInTimeWithAnEmptyOrIntactBody) {
     }
     EXPECT_GE(elapsed, c.at_least);
     EXPECT_LT(elapsed, c.below);
-    if (peer && c.connections >= 0) EXPECT_EQ(peer->connections(), c.connections);
+    if (peer) {
+      EXPECT_EQ(peer->connections(), c.connections);
+      // Whatever the server keeps sending, the client takes in little more than the cap.
+      EXPECT_LT(peer->bytes_sent(), 8 * kBodyCap);
+    }
     if (!c.raw_headers.empty()) {
       EXPECT_EQ(raw_headers, c.raw_headers);
       EXPECT_EQ(returned_cookies, "");
     }
-    // Whatever the server keeps sending, the client takes in little more than the cap.
-    if (peer) EXPECT_LT(peer->bytes_sent(), 8 * kBodyCap);
   }
 }
 
