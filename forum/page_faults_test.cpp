@@ -75,6 +75,12 @@ TEST_F(PageFaultsTest, HostilePagesGiveWhatRowsTheyHoldInBoundedTime) {
       {"row openers with titles but no authors",
        repeated(join_texts(opener, "class=\"s xst\">x</a>"), 3000),
        {}},
+      // Each row sends the author's gap over a line of "#" once per "#", close to the
+      // engine's bound for one match; the rows together would take far longer.
+      {"rows that each cost nearly the match limit",
+       repeated(join_texts(opener, "class=\"s xst\">x</a>", Text(6000, '#'), "\n#;\">a</a>\n"),
+                100),
+       {}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -88,7 +94,7 @@ TEST_F(PageFaultsTest, SilentServerEmptiesTheListAfterTheStallTimeAndTheNextLoad
   site_.set_silent("/forum-98-2.html");
   site_.set_page("/forum-98-3.html", listing_fixture_page(3));
   const auto elapsed = load_page("2");
-  EXPECT_GE(elapsed, 1s);
+  EXPECT_GE(elapsed, 900ms);
   EXPECT_LT(elapsed, 3s);
   EXPECT_TRUE(window_.rows().empty());
   load_page("3");

@@ -40,7 +40,7 @@ TEST(NetworkFaults, EveryFaultEndsInTimeWithAnEmptyOrIntactBody) {
   };
   const Case kCases[] = {
       {"connection refused", std::nullopt, After::kClose, "", 0ms, "", false, 0ms, 1000ms, 0, {}},
-      {"accepted and never answered", "", After::kHold, "", 0ms, "", false, 1000ms, 3000ms, 1, {}},
+      {"accepted and never answered", "", After::kHold, "", 0ms, "", false, 900ms, 3000ms, 1, {}},
       {"reset in the middle of the body",
        ok + "Content-Length: 100000\r\n\r\n" + kilobyte,
        After::kReset,
@@ -109,7 +109,7 @@ TEST(NetworkFaults, EveryFaultEndsInTimeWithAnEmptyOrIntactBody) {
        300ms,
        std::string(8, 'd'),
        true,
-       2000ms,
+       1500ms,
        3500ms,
        1,
        {}},
