@@ -84,9 +84,12 @@ bool FaultyPeer::send_all(int connection, const std::string& bytes) {
 }
 
 void FaultyPeer::serve(int connection) {
-  // Sends give up now and then so that a peer being destroyed never waits on a full window.
+  // Sends give up now and then so that a peer being destroyed never waits on a full window,
+  // and a client that never sends its request cannot hold the peer either.
   const timeval send_timeout{0, 100'000};
+  const timeval receive_timeout{5, 0};
   setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &send_timeout, sizeof send_timeout);
+  setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &receive_timeout, sizeof receive_timeout);
   read_request_head(connection);
   bool open = send_all(connection, response_);
   switch (after_) {

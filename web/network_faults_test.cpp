@@ -35,7 +35,7 @@ TEST(NetworkFaults, EveryFaultEndsInTimeWithAnEmptyOrIntactBody) {
     std::string body;      // what the caller gets
     bool body_may_be_cut;  // any beginning of `body` will do
     std::chrono::milliseconds at_least, below;
-    int connections;   // -1: any number
+    int connections;   // accepted by the server
     Text raw_headers;  // empty: not checked
   };
   const Case kCases[] = {
