@@ -67,6 +67,10 @@ TEST_F(PageFaultsTest, HostilePagesGiveWhatRowsTheyHoldInBoundedTime) {
       {"invalid GBK",
        page_with_row(join_texts(title, "\xFF", title, "\x81\x20!"), join_texts(author, "\xB1")),
        {{"1", join_texts(title, "?", title, "? !"), listing_url(1), join_texts(author, "?")}}},
+      // Converting each invalid byte back for the search once cost 14 us: seconds a page.
+      {"half a megabyte of invalid bytes before the row",
+       join_texts(Text(1 << 19, '\xFF'), page_with_row(title, author)),
+       {{"1", title, listing_url(1), author}}},
       {"zero byte ends the page",
        join_texts(page_with_row(title, author), Text(1, '\0'), page_with_row(title, author)),
        {{"1", title, listing_url(1), author}}},
