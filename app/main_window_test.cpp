@@ -503,6 +503,20 @@ TEST_F(MainWindowTest, MessageBoxClipboardAndBrowserGetWhatTheHandlersHandOver) 
                                              QUrl("https://127.0.0.1/a")}));
 }
 
+// A page chooses the text of a row's address, so it must reach the desktop's opener whole, as
+// one URL: a shell command line would split it at ";" and run what "$(...)" and "`...`" hold.
+// Qt's opener on X11 starts xdg-open with the URL as one argument, without a shell.
+TEST_F(MainWindowTest, AddressWithShellMetacharactersReachesTheOpenerWhole) {
+  const Text query = "h=a;touch${IFS}x|id&`id`$(id)'\"<> b";
+  UrlReceiver browser;
+  QDesktopServices::setUrlHandler("http", &browser, "open");
+  services.open_url("http://127.0.0.1/thread-1.html?" + query);
+  QDesktopServices::unsetUrlHandler("http");
+  ASSERT_EQ(browser.urls.size(), 1u);
+  EXPECT_EQ(browser.urls[0].path(), "/thread-1.html");
+  EXPECT_EQ(browser.urls[0].query(QUrl::FullyDecoded), QString::fromLatin1(query));
+}
+
 }  // namespace
 
 #include "main_window_test.moc"

@@ -17,10 +17,10 @@ void wait_until_listening(const auto& is_running) {
 
 }  // namespace
 
-std::unique_ptr<CurlInternetClient> client_for(int port) {
+std::unique_ptr<CurlInternetClient> client_for(int port, std::chrono::seconds timeouts) {
   CurlClientSettings settings;
-  settings.connect_timeout = std::chrono::seconds(5);
-  settings.stall_timeout = std::chrono::seconds(5);
+  settings.connect_timeout = timeouts;
+  settings.stall_timeout = timeouts;
   settings.connect_to.push_back(join_texts(url_host(forum_base_url()), ":",
                                            number_to_text(url_port(forum_base_url())),
                                            ":127.0.0.1:", number_to_text(port)));
@@ -41,10 +41,12 @@ LoopbackDemoForum::~LoopbackDemoForum() {
 FixtureForum::FixtureForum() {
   auto answer = [this](const httplib::Request& request, httplib::Response& response) {
     const std::string& path = request.target;  // as sent: path and query, still encoded
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     requested_paths_.push_back(path);
     if (request.method == "POST") posted_bodies_.push_back(request.body);
-    if (auto redirect = redirects_.find(path); redirect != redirects_.end()) {
+    if (silent_paths_.contains(path)) {
+      closing_changed_.wait(lock, [this] { return closing_; });
+    } else if (auto redirect = redirects_.find(path); redirect != redirects_.end()) {
       response.set_redirect(redirect->second, 302);
     } else if (auto page = pages_.find(path); page != pages_.end()) {
       response.set_content(page->second, "text/html; charset=gbk");
@@ -60,6 +62,11 @@ FixtureForum::FixtureForum() {
 }
 
 FixtureForum::~FixtureForum() {
+  {
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+  }
+  closing_changed_.notify_all();
   server_.stop();
   serving_.join();
 }
@@ -72,6 +79,11 @@ void FixtureForum::set_page(const std::string& path, const Text& page) {
 void FixtureForum::set_redirect(const std::string& path, const std::string& location) {
   std::lock_guard lock(mutex_);
   redirects_[path] = location;
+}
+
+void FixtureForum::set_silent(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  silent_paths_.insert(path);
 }
 
 std::vector<std::string> FixtureForum::requested_paths() const {

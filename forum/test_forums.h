@@ -2,9 +2,12 @@
 
 #include <httplib.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,8 +20,10 @@
 // Forums for the handlers' tests, on free loopback ports. Their pages name the program's own
 // forum address, so a client made by client_for() reaches them under that address.
 
-// A client whose connections to the program's forum address go to 127.0.0.1:port instead.
-std::unique_ptr<CurlInternetClient> client_for(int port);
+// A client whose connections to the program's forum address go to 127.0.0.1:port instead; it
+// gives up on a connection or a stalled transfer after `timeouts`.
+std::unique_ptr<CurlInternetClient> client_for(
+    int port, std::chrono::seconds timeouts = std::chrono::seconds(5));
 
 // The bundled demo forum.
 class LoopbackDemoForum {
@@ -47,6 +52,8 @@ class FixtureForum {
   void set_page(const std::string& path, const Text& page);
   // A POST to path answered with a redirect to location.
   void set_redirect(const std::string& path, const std::string& location);
+  // A request for path taken in and never answered while the forum lives.
+  void set_silent(const std::string& path);
   std::vector<std::string> requested_paths() const;
   std::vector<std::string> posted_bodies() const;
 
@@ -55,6 +62,9 @@ class FixtureForum {
   int port_ = -1;
   std::thread serving_;
   mutable std::mutex mutex_;
+  std::condition_variable closing_changed_;
+  bool closing_ = false;
+  std::set<std::string> silent_paths_;
   std::map<std::string, Text> pages_;
   std::map<std::string, std::string> redirects_;
   std::vector<std::string> requested_paths_;

@@ -1,6 +1,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <span>
@@ -19,6 +20,10 @@ constexpr uint32_t kDepthLimit = 1'000'000;
 constexpr uint32_t kHeapLimitKib = 256 * 1024;
 constexpr size_t kJitStackStartBytes = 32 * 1024;
 constexpr size_t kJitStackMaxBytes = 64 * 1024 * 1024;
+// The match limit bounds one match, not a whole search: a page can make every row cost nearly
+// the limit (a line of thousands of "#" behind each row costs the listing pattern 0.2 s), and a
+// thousand such rows would freeze the window for minutes. A search also ends after this long.
+constexpr std::chrono::milliseconds kSearchTimeBudget{2000};
 
 struct Pcre2Free {
   void operator()(pcre2_code* p) const { pcre2_code_free(p); }
@@ -88,7 +93,8 @@ bool starts_surrogate_pair(std::u16string_view text, size_t i) {
 
 // Calls on_match with the offsets of each match in order of position (only the first unless
 // global): start and end of the match, then of each group. False when matching failed, for
-// instance on a bound; on_match may then have seen some matches.
+// instance on a bound or when the search ran out of time; on_match may then have seen some
+// matches.
 template <typename OnMatch>
 bool for_each_match(const CompiledPattern& compiled, std::u16string_view text, bool global,
                     OnMatch on_match) {
@@ -96,7 +102,9 @@ bool for_each_match(const CompiledPattern& compiled, std::u16string_view text, b
                                         2 * pcre2_get_ovector_count(compiled.match_data.get()));
   uint32_t options = 0;
   size_t start = 0;
+  const auto deadline = std::chrono::steady_clock::now() + kSearchTimeBudget;
   while (start <= text.size()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
     const int result =
         pcre2_match(compiled.code.get(), code_units(text), text.size(), start, options,
                     compiled.match_data.get(), compiled.match_context.get());

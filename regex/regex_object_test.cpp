@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 
 #include "text/code_page.h"
@@ -171,6 +172,19 @@ TEST(RegexObject, RunawayBacktrackingFailsQuietly) {
   EXPECT_FALSE(object.find_matches("(a+)+$", text));
   EXPECT_EQ(object.match_count(), 0);
   EXPECT_EQ(object.replace_matches("x"), "");
+}
+
+// The engine's bounds hold each match, yet a page can make every one of many matches cost
+// nearly that much: here each title's gap scans its line of "#" once per "#". Searching all
+// would take many seconds; the search as a whole gives up in time and fails like any other.
+TEST(RegexObject, ManyCostlyMatchesEndTheSearchInTime) {
+  Text text;
+  for (int i = 0; i < 300; ++i) text += "a>t</a>" + Text(6000, '#') + "\n#;\">x</a>\n";
+  RegexObject object;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(object.find_matches("a[\\s\\S]*?>(.*?)</a>[\\s\\S]*?#.*?;\">(.*?)</a>", text));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  EXPECT_EQ(object.match_count(), 0);
 }
 
 TEST(RegexObject, PositionsAreByteOffsetsLookedUpFromTheFirstIndex) {

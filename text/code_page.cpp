@@ -143,9 +143,27 @@ std::string encode_from_utf16(std::u16string_view units, int32_t code_page) {
     }
     return sizeof(char16_t);
   };
-  return convert_all<std::string>(cd, reinterpret_cast<const char*>(units.data()),
-                                  units.size() * sizeof(char16_t), units.size() * 3,
-                                  std::string_view("?"), skip);
+  auto convert = [&](std::u16string_view part) {
+    return convert_all<std::string>(cd, reinterpret_cast<const char*>(part.data()),
+                                    part.size() * sizeof(char16_t), part.size() * 3,
+                                    std::string_view("?"), skip);
+  };
+  if (code_page == kUtf8CodePage) return convert(units);
+  // GBK lacks U+FFFD, the mark of every invalid byte of a decoded page, and iconv pays for each
+  // character it cannot convert with a new pass over its buffers (about 14 us each: a page of a
+  // million invalid bytes took 14 s). So replacement characters become "?" here and only the
+  // text between them goes through iconv.
+  std::string encoded;
+  encoded.reserve(units.size());
+  while (!units.empty()) {
+    const size_t run = std::min(units.find(kReplacementCharacter), units.size());
+    if (run > 0) encoded += convert(units.substr(0, run));
+    size_t replaced = run;
+    while (replaced < units.size() && units[replaced] == kReplacementCharacter) ++replaced;
+    encoded.append(replaced - run, '?');
+    units.remove_prefix(replaced);
+  }
+  return encoded;
 }
 
 Text gbk_from_utf8(std::string_view utf8) {

@@ -137,6 +137,7 @@ CurlSlistHolder header_list(const Text& block) {
 struct Transfer {
   CURL* curl;
   Request& request;
+  size_t body_cap;
   // libcurl's HEAD mode drops the request body, so a HEAD with a body goes out as a POST under
   // the verb HEAD and ends as soon as its head is in, since no body follows it.
   bool ends_with_head;
@@ -171,6 +172,11 @@ size_t collect_head(char* data, size_t size, size_t count, void* target) {
 size_t collect_body(char* data, size_t size, size_t count, void* target) {
   auto& transfer = *static_cast<Transfer*>(target);
   ByteBuffer& body = transfer.request.body;
+  // Returning less than was handed over makes libcurl abort the transfer.
+  if (size * count > transfer.body_cap - body.size()) {
+    body = ByteBuffer();
+    return 0;
+  }
   if (body.empty()) {
     curl_off_t declared = 0;
     curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
@@ -321,6 +327,8 @@ bool CurlInternetClient::send(InternetHandle request_handle, const Text& header_
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
                    static_cast<long>(state_->settings.stall_timeout.count()));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT,
+                   static_cast<long>(state_->settings.transfer_timeout.count()));
 
   // An empty cookie file turns the cookie engine on without reading any file; the share keeps
   // what it learns for the next request.
@@ -351,7 +359,10 @@ bool CurlInternetClient::send(InternetHandle request_handle, const Text& header_
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request->verb.c_str());
   }
 
-  Transfer transfer{curl, *request, is_head && !body.empty()};
+  // A declared length beyond the cap ends the transfer before any of the body is read.
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                   static_cast<curl_off_t>(state_->settings.body_cap));
+  Transfer transfer{curl, *request, state_->settings.body_cap, is_head && !body.empty()};
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collect_head);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect_body);

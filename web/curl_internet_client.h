@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,12 @@ struct CurlClientSettings {
   std::chrono::seconds connect_timeout{60};
   // A transfer that receives no byte for this long is abandoned.
   std::chrono::seconds stall_timeout{30};
+  // A transfer still running after this long is abandoned: a server that drips a byte now and
+  // then never stalls, yet would hold the window for ever.
+  std::chrono::seconds transfer_timeout{120};
+  // A response whose body grows beyond this many bytes is abandoned and reads as empty, so a
+  // hostile server cannot fill the memory.
+  size_t body_cap = size_t{256} << 20;
   // A PEM file of the certificate authorities to trust instead of the system's; empty: the
   // system's. Tests trust their own authority this way.
   std::string ca_file{};

@@ -1,0 +1,128 @@
+// Pages and servers that are broken or built to hurt, read by the window's handlers.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/fake_window.h"
+#include "forum/board_listing.h"
+#include "forum/forum_site.h"
+#include "forum/row_actions.h"
+#include "forum/test_forums.h"
+#include "forum/title_search.h"
+#include "text/code_page.h"
+#include "text/text_primitives.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Row = FakeWindow::Row;
+
+// A listing page with one row whose title and author stand in the page as given.
+Text page_with_row(const Text& title, const Text& author) {
+  return join_texts("<tr><td><a href=\"", listing_url(1), "\" title=\"",
+                    gbk_from_utf8("新窗口打开"), "\"></a></td><th><a href=\"", listing_url(1),
+                    "\" class=\"s xst\">", title,
+                    "</a></th><td><cite><a href=\"space-uid-1.html\" style=\"color: #F60;\">",
+                    author, "</a></cite></td></tr>\n");
+}
+
+Text repeated(const Text& unit, int times) {
+  Text all;
+  for (int i = 0; i < times; ++i) all += unit;
+  return all;
+}
+
+class PageFaultsTest : public testing::Test {
+ protected:
+  std::chrono::steady_clock::duration load_page(const std::string& page) {
+    window_.control(Control::编辑框1).text = page;
+    const auto start = std::chrono::steady_clock::now();
+    load_listing_page(forum_);
+    return std::chrono::steady_clock::now() - start;
+  }
+
+  FixtureForum site_;
+  std::unique_ptr<CurlInternetClient> internet_ = client_for(site_.port(), 1s);
+  ProgramState state_;
+  FakeWindow window_;
+  ForumContext forum_{state_, window_, *internet_};
+};
+
+TEST_F(PageFaultsTest, HostilePagesGiveWhatRowsTheyHoldInBoundedTime) {
+  const Text opener =
+      join_texts("<a href=\"", listing_url(1), "\" title=\"", gbk_from_utf8("新窗口打开"), "\">");
+  const Text title = gbk_from_utf8("标题");
+  const Text author = gbk_from_utf8("作者");
+  struct Case {
+    const char* name;
+    Text page;
+    std::vector<Row> rows;
+  };
+  const Case kCases[] = {
+      // A byte that cannot start or end a GBK character becomes "?"; the characters behind it
+      // stay as they were.
+      {"invalid GBK",
+       page_with_row(join_texts(title, "\xFF", title, "\x81\x20!"), join_texts(author, "\xB1")),
+       {{"1", join_texts(title, "?", title, "? !"), listing_url(1), join_texts(author, "?")}}},
+      // Converting each invalid byte back for the search once cost 14 us: seconds a page.
+      {"half a megabyte of invalid bytes before the row",
+       join_texts(Text(1 << 19, '\xFF'), page_with_row(title, author)),
+       {{"1", title, listing_url(1), author}}},
+      {"zero byte ends the page",
+       join_texts(page_with_row(title, author), Text(1, '\0'), page_with_row(title, author)),
+       {{"1", title, listing_url(1), author}}},
+      // Every opener makes the lazy gaps of the row pattern scan the rest of the page.
+      {"row openers without rows", repeated(opener, 20000), {}},
+      {"row openers with titles but no authors",
+       repeated(join_texts(opener, "class=\"s xst\">x</a>"), 3000),
+       {}},
+      // Each row sends the author's gap over a line of "#" once per "#", close to the
+      // engine's bound for one match; the rows together would take far longer.
+      {"rows that each cost nearly the match limit",
+       repeated(join_texts(opener, "class=\"s xst\">x</a>", Text(6000, '#'), "\n#;\">a</a>\n"),
+                100),
+       {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    site_.set_page("/forum-98-2.html", c.page);
+    EXPECT_LT(load_page("2"), 5s);
+    EXPECT_EQ(window_.rows(), c.rows);
+  }
+}
+
+TEST_F(PageFaultsTest, SilentServerEmptiesTheListAfterTheStallTimeAndTheNextLoadWorks) {
+  site_.set_silent("/forum-98-2.html");
+  site_.set_page("/forum-98-3.html", listing_fixture_page(3));
+  const auto elapsed = load_page("2");
+  EXPECT_GE(elapsed, 900ms);
+  EXPECT_LT(elapsed, 3s);
+  EXPECT_TRUE(window_.rows().empty());
+  load_page("3");
+  EXPECT_EQ(window_.rows().size(), 3u);
+  EXPECT_EQ(window_.rows()[2][2], listing_url(3));
+}
+
+// The forum's search rows let a page choose the end of a row's address. Whatever it holds,
+// the address reaches the window's opener as the page wrote it, in one piece.
+TEST_F(PageFaultsTest, SearchRowAddressWithShellMetacharactersIsOpenedWhole) {
+  const Text address =
+      join_texts(forum_base_url(), "/forum.php?mod=viewthread&tid=1&highlight=;id|`id`$(id)'<>");
+  const Text row = join_texts(
+      "<li><h3><a href=\"", replace_in_text(address, "&", "&amp;"), "\" target=\"_blank\">",
+      "<strong><font color=\"#ff0000\">x</font></strong></a></h3><a href=\"s\">a</a></li>");
+  site_.set_page("/search.php?searchsubmit=yes", row);
+  site_.set_page("/search.php?1", row);
+  window_.control(Control::编辑框3).text = "1";
+  run_title_search(forum_);
+  ASSERT_EQ(window_.rows().size(), 1u);
+  EXPECT_EQ(window_.rows()[0][2], address);
+  window_.control(Control::超级列表框1).selected_row = 0;
+  open_selected_url(forum_);
+  EXPECT_EQ(window_.opened_urls(), std::vector<Text>{address});
+}
+
+}  // namespace

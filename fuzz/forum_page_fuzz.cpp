@@ -1,0 +1,47 @@
+// Any page the forum's server could send, read by the window's handlers into list rows; then
+// every row opened. Only http and https addresses may ever reach the browser.
+#include <cstddef>
+#include <cstdint>
+
+#include "app/fake_window.h"
+#include "forum/board_listing.h"
+#include "forum/row_actions.h"
+#include "forum/title_search.h"
+#include "fuzz/fuzz_fields.h"
+#include "fuzz/served_page_client.h"
+#include "text/text_primitives.h"
+
+namespace {
+
+bool is_web_address(const Text& url) {
+  const Text scheme = lower_case_text(left_part(url, 8));
+  return scheme.starts_with("http://") || scheme.starts_with("https://");
+}
+
+void open_every_row(ForumContext& forum, FakeWindow& window) {
+  for (size_t row = 0; row < window.rows().size(); ++row) {
+    window.control(Control::超级列表框1).selected_row = static_cast<int32_t>(row);
+    open_selected_url(forum);
+  }
+  for (const Text& url : window.opened_urls()) FUZZ_CHECK(is_web_address(url));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ServedPageClient client("HTTP/1.1 200 OK\r\n\r\n",
+                          std::string(reinterpret_cast<const char*>(data), size));
+  ProgramState state;
+  FakeWindow window;
+  ForumContext forum{state, window, client};
+
+  show_board_page_count(forum);
+  load_listing_page(forum);
+  FUZZ_CHECK(window.rows().size() == static_cast<size_t>(state.page_regex.match_count()));
+  open_every_row(forum, window);
+
+  window.control(Control::编辑框2).text = "a";
+  run_title_search(forum);
+  open_every_row(forum, window);
+  return 0;
+}

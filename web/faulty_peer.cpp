@@ -1,0 +1,121 @@
+#include "web/faulty_peer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace {
+
+// A peer that keeps sending gives up after this much or this long, should a client never hang
+// up, so that a client without its bounds fails a test instead of hanging it.
+constexpr size_t kMostRepeatedBytes = size_t{1} << 30;
+constexpr std::chrono::seconds kLongestRepetition{10};
+
+void read_request_head(int connection) {
+  std::string received;
+  char buffer[4096];
+  while (received.find("\r\n\r\n") == std::string::npos) {
+    const ssize_t count = recv(connection, buffer, sizeof buffer, 0);
+    if (count <= 0) return;
+    received.append(buffer, static_cast<size_t>(count));
+  }
+}
+
+}  // namespace
+
+FaultyPeer::FaultyPeer(std::string response, After after, std::string repeated,
+                       std::chrono::milliseconds pause)
+    : response_(std::move(response)),
+      after_(after),
+      repeated_(std::move(repeated)),
+      pause_(pause),
+      listener_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+      listen(listener_, 16) != 0 ||
+      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    throw std::runtime_error("cannot listen on a loopback socket");
+  }
+  port_ = ntohs(address.sin_port);
+  thread_ = std::thread([this] {
+    for (int connection; (connection = accept(listener_, nullptr, nullptr)) >= 0;) {
+      ++connections_;
+      serve(connection);
+    }
+  });
+}
+
+FaultyPeer::~FaultyPeer() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  stopping_changed_.notify_all();
+  shutdown(listener_, SHUT_RDWR);
+  thread_.join();
+  ::close(listener_);
+}
+
+std::string FaultyPeer::url(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+bool FaultyPeer::send_all(int connection, const std::string& bytes) {
+  for (size_t sent = 0; sent < bytes.size();) {
+    const ssize_t count = send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      std::lock_guard lock(mutex_);
+      if (stopping_) return false;
+      continue;
+    }
+    if (count <= 0) return false;
+    sent += static_cast<size_t>(count);
+    bytes_sent_ += static_cast<size_t>(count);
+  }
+  return true;
+}
+
+void FaultyPeer::serve(int connection) {
+  // Sends give up now and then so that a peer being destroyed never waits on a full window,
+  // and a client that never sends its request cannot hold the peer either.
+  const timeval send_timeout{0, 100'000};
+  const timeval receive_timeout{5, 0};
+  setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &send_timeout, sizeof send_timeout);
+  setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &receive_timeout, sizeof receive_timeout);
+  read_request_head(connection);
+  bool open = send_all(connection, response_);
+  switch (after_) {
+    case After::kClose:
+      shutdown(connection, SHUT_WR);
+      break;
+    case After::kReset: {
+      const linger abortive{1, 0};
+      setsockopt(connection, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+      break;
+    }
+    case After::kHold: {
+      std::unique_lock lock(mutex_);
+      stopping_changed_.wait(lock, [this] { return stopping_; });
+      break;
+    }
+    case After::kRepeat: {
+      const auto end = std::chrono::steady_clock::now() + kLongestRepetition;
+      while (open && bytes_sent_ < kMostRepeatedBytes && std::chrono::steady_clock::now() < end) {
+        std::unique_lock lock(mutex_);
+        if (stopping_changed_.wait_for(lock, pause_, [this] { return stopping_; })) break;
+        lock.unlock();
+        open = send_all(connection, repeated_);
+      }
+      break;
+    }
+  }
+  ::close(connection);
+}

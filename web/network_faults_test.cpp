@@ -1,0 +1,149 @@
+// What a broken or hostile server can do to a request, each case bounded in time by the
+// client's shortened time-outs.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+#include "web/curl_internet_client.h"
+#include "web/faulty_peer.h"
+#include "web/fetch_web_page.h"
+#include "web/loopback_fixtures.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using After = FaultyPeer::After;
+
+constexpr size_t kBodyCap = 1 << 20;
+
+std::string chunk_of(const std::string& bytes) {
+  char size[16];
+  snprintf(size, sizeof size, "%zx\r\n", bytes.size());
+  return size + bytes + "\r\n";
+}
+
+TEST(NetworkFaults, EveryFaultEndsInTimeWithAnEmptyOrIntactBody) {
+  const std::string ok = "HTTP/1.1 200 OK\r\n";
+  const std::string kilobyte(1024, 'k');
+  struct Case {
+    const char* name;
+    std::optional<std::string> response;  // none: nothing listens
+    After after;
+    std::string repeated;
+    std::chrono::milliseconds pause;
+    std::string body;      // what the caller gets
+    bool body_may_be_cut;  // any beginning of `body` will do
+    std::chrono::milliseconds at_least, below;
+    int connections;   // accepted by the server
+    Text raw_headers;  // empty: not checked
+  };
+  const Case kCases[] = {
+      {"connection refused", std::nullopt, After::kClose, "", 0ms, "", false, 0ms, 1000ms, 0, {}},
+      {"accepted and never answered", "", After::kHold, "", 0ms, "", false, 900ms, 3000ms, 1, {}},
+      {"reset in the middle of the body",
+       ok + "Content-Length: 100000\r\n\r\n" + kilobyte,
+       After::kReset,
+       "",
+       0ms,
+       kilobyte,
+       true,
+       0ms,
+       1000ms,
+       1,
+       {}},
+      {"redirect loop",
+       "HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
+       After::kClose,
+       "",
+       0ms,
+       "",
+       false,
+       0ms,
+       2000ms,
+       static_cast<int>(CurlInternetClient::kMaxRedirects) + 1,
+       {}},
+      {"broken chunked encoding",
+       ok + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\nzz\r\nmore\r\n0\r\n\r\n",
+       After::kClose,
+       "",
+       0ms,
+       "hello",
+       true,
+       0ms,
+       1000ms,
+       1,
+       {}},
+      {"head over 5000 bytes",
+       ok + "Set-Cookie: a=1\r\nX-Pad: " + std::string(60000, 'p') +
+           "\r\nContent-Length: 2\r\n\r\nok",
+       After::kClose, "", 0ms, "ok", false, 0ms, 1000ms, 1, Text(5000, ' ')},
+      {"head that never ends", ok, After::kRepeat, "X-Pad: " + kilobyte + "\r\n", 0ms, "", false,
+       0ms, 2000ms, 1, Text(5000, ' ')},
+      {"declared body beyond the cap",
+       ok + "Content-Length: 1000000000000\r\n\r\n" + kilobyte,
+       After::kHold,
+       "",
+       0ms,
+       "",
+       false,
+       0ms,
+       1000ms,
+       1,
+       {}},
+      {"chunked body beyond the cap",
+       ok + "Transfer-Encoding: chunked\r\n\r\n",
+       After::kRepeat,
+       chunk_of(kilobyte),
+       0ms,
+       "",
+       false,
+       0ms,
+       2000ms,
+       1,
+       {}},
+      {"body dripping a byte at a time",
+       ok + "Content-Length: 100000\r\n\r\n",
+       After::kRepeat,
+       "d",
+       300ms,
+       std::string(8, 'd'),
+       true,
+       1500ms,
+       3500ms,
+       1,
+       {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::optional<FaultyPeer> peer;
+    if (c.response) peer.emplace(*c.response, c.after, c.repeated, c.pause);
+    const std::string url =
+        peer ? peer->url("/page") : "http://127.0.0.1:" + std::to_string(unused_port()) + "/page";
+    CurlInternetClient client({.stall_timeout = 1s, .transfer_timeout = 2s, .body_cap = kBodyCap});
+    Text raw_headers, returned_cookies;
+    const auto start = std::chrono::steady_clock::now();
+    const ByteBuffer body =
+        fetch_web_page(client, url, 0, {}, nullptr, &returned_cookies, nullptr, &raw_headers);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+
+    if (c.body_may_be_cut) {
+      EXPECT_TRUE(c.body.starts_with(body.view())) << body.view();
+    } else {
+      EXPECT_EQ(body.view(), c.body);
+    }
+    EXPECT_GE(elapsed, c.at_least);
+    EXPECT_LT(elapsed, c.below);
+    if (peer) {
+      EXPECT_EQ(peer->connections(), c.connections);
+      // Whatever the server keeps sending, the client takes in little more than the cap.
+      EXPECT_LT(peer->bytes_sent(), 8 * kBodyCap);
+    }
+    if (!c.raw_headers.empty()) {
+      EXPECT_EQ(raw_headers, c.raw_headers);
+      EXPECT_EQ(returned_cookies, "");
+    }
+  }
+}
+
+}  // namespace
