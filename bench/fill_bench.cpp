@@ -50,6 +50,20 @@ void BM_Load(benchmark::State& state) {
 }
 BENCHMARK(BM_Load)->Arg(20)->Arg(500)->Arg(5000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The handler alone, without the relayout and painting it leaves to the event loop.
+void BM_Handler(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  Program& program = *g_program;
+  program.services.write_text(Control::编辑框1, Property::kText, number_to_text(rows));
+  for (auto _ : state) {
+    load_listing_page(program.context);
+    state.PauseTiming();
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Handler)->Arg(20)->Arg(500)->Arg(5000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 void BM_Fetch(benchmark::State& state) {
   const Text url = page_url(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(fetch_web_page(*g_program->internet, url));
