@@ -3,12 +3,14 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -94,6 +96,148 @@ Out convert_all(iconv_t cd, const char* in, size_t in_left, size_t capacity_unit
   return out;
 }
 
+// GBK decoding by table. iconv turns a page into UTF-16 through its generic machinery, a few
+// hundred megabytes a second; a page is mostly ASCII with short runs of double-byte
+// characters, which a table decodes many times faster. The table is filled by asking iconv
+// itself about every byte after a high byte, so both give the same units, replacements
+// included. Should iconv ever answer in a way the table cannot hold, decoding stays with iconv.
+class GbkTable {
+ public:
+  explicit GbkTable(iconv_t cd) { usable_ = cd != reinterpret_cast<iconv_t>(-1) && fill(cd); }
+
+  bool usable() const { return usable_; }
+
+  static constexpr uint64_t kHighBits = 0x8080808080808080;
+
+  // Appends the units of bytes to out, exactly as convert_all over iconv would.
+  void decode(std::string_view bytes, std::u16string& out) const {
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    const size_t start = out.size();
+    out.resize(start + size);  // every byte yields at most one unit
+    char16_t* units = out.data() + start;
+    size_t written = 0;
+    for (size_t i = 0; i < size;) {
+      const unsigned char byte = in[i];
+      if (byte < 0x80) {
+        // Pages are mostly ASCII: widen eight bytes at a time while none has its high bit.
+        uint64_t eight = 0;
+        while (i + 8 <= size && (std::memcpy(&eight, in + i, 8), (eight & kHighBits) == 0)) {
+          for (size_t k = 0; k < 8; ++k) units[written + k] = in[i + k];
+          i += 8;
+          written += 8;
+        }
+        if (i < size && in[i] < 0x80) {
+          units[written++] = in[i];
+          ++i;
+        }
+      } else if (i + 1 == size) {
+        // Alone at the end: a character, or a cut-off or invalid sequence.
+        units[written++] = alone_[byte - 0x80] != 0 ? alone_[byte - 0x80] : kReplacementCharacter;
+        ++i;
+      } else if (const char16_t pair = pairs_[(byte - 0x80) * 256 + in[i + 1]]; pair != 0) {
+        units[written++] = pair;
+        i += 2;
+      } else if (followed_[byte - 0x80] != 0) {
+        units[written++] = followed_[byte - 0x80];  // a character of its own, e.g. the euro
+        ++i;
+      } else {
+        units[written++] = kReplacementCharacter;  // iconv skips the one bad byte
+        ++i;
+      }
+    }
+    out.resize(start + written);
+  }
+
+ private:
+  // Converts in with room for out_units units; the error, or 0.
+  static int convert(iconv_t cd, const unsigned char* in, size_t in_size, char16_t* out,
+                     size_t out_units, size_t& in_used, size_t& out_used) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    auto* in_ptr = reinterpret_cast<char*>(const_cast<unsigned char*>(in));
+    auto* out_ptr = reinterpret_cast<char*>(out);
+    size_t in_left = in_size;
+    size_t out_left = out_units * sizeof(char16_t);
+    const int error =
+        iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1) ? errno : 0;
+    in_used = in_size - in_left;
+    out_used = out_units - out_left / sizeof(char16_t);
+    return error;
+  }
+
+  bool fill(iconv_t cd) {
+    unsigned char ascii[0x80];
+    char16_t ascii_units[0x80];
+    for (int byte = 0; byte < 0x80; ++byte) ascii[byte] = static_cast<unsigned char>(byte);
+    size_t in_used = 0;
+    size_t out_used = 0;
+    if (convert(cd, ascii, 0x80, ascii_units, 0x80, in_used, out_used) != 0 || out_used != 0x80) {
+      return false;
+    }
+    for (int byte = 0; byte < 0x80; ++byte) {
+      if (ascii_units[byte] != byte) return false;
+    }
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+      char16_t units[2] = {};
+      const unsigned char alone[1] = {static_cast<unsigned char>(lead)};
+      const int error = convert(cd, alone, 1, units, 2, in_used, out_used);
+      if (error == 0 && out_used == 1) {
+        alone_[lead - 0x80] = units[0];
+      } else if (!((error == EINVAL || error == EILSEQ) && in_used == 0 && out_used == 0)) {
+        return false;
+      }
+      if (!(alone_[lead - 0x80] != 0 ? fill_after_character(cd, lead) : fill_pairs(cd, lead))) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The pairs of a byte that is no character alone, all 256 in as few conversions as
+  // possible: each conversion runs until the next invalid pair, which is skipped.
+  bool fill_pairs(iconv_t cd, int lead) {
+    std::array<unsigned char, 0x200> pairs;
+    for (int trail = 0; trail <= 0xFF; ++trail) {
+      pairs[2 * trail] = static_cast<unsigned char>(lead);
+      pairs[2 * trail + 1] = static_cast<unsigned char>(trail);
+    }
+    char16_t* units = &pairs_[(lead - 0x80) * 256];
+    for (size_t trail = 0; trail <= 0xFF;) {
+      size_t in_used = 0;
+      size_t out_used = 0;
+      const int error = convert(cd, &pairs[2 * trail], pairs.size() - 2 * trail, units + trail,
+                                0x100 - trail, in_used, out_used);
+      if (in_used != 2 * out_used) return false;  // every pair is one unit
+      trail += out_used;
+      if (error == 0) return trail == 0x100;
+      if (error != EILSEQ) return false;
+      units[trail++] = 0;
+    }
+    return true;
+  }
+
+  // A byte that is a character alone converts by itself and stops before the next byte, with
+  // whatever error that byte alone gives; it must do so before every byte.
+  bool fill_after_character(iconv_t cd, int lead) {
+    for (int trail = 0; trail <= 0xFF; ++trail) {
+      const unsigned char pair[2] = {static_cast<unsigned char>(lead),
+                                     static_cast<unsigned char>(trail)};
+      char16_t unit = 0;
+      size_t in_used = 0;
+      size_t out_used = 0;
+      const int error = convert(cd, pair, 2, &unit, 1, in_used, out_used);
+      if (error == 0 || in_used != 1 || out_used != 1 || unit != alone_[lead - 0x80]) return false;
+    }
+    followed_[lead - 0x80] = alone_[lead - 0x80];
+    return true;
+  }
+
+  bool usable_ = false;
+  std::array<char16_t, 0x80> alone_{};     // a high byte at the very end; 0: a replacement
+  std::array<char16_t, 0x80> followed_{};  // a high byte that is a character before any byte
+  std::vector<char16_t> pairs_ = std::vector<char16_t>(0x80 * 256);  // 0: not a pair
+};
+
 bool is_high_surrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool is_low_surrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
@@ -104,6 +248,14 @@ bool is_known_code_page(int32_t code_page) { return iconv_name(code_page) != nul
 std::u16string decode_to_utf16(std::string_view bytes, int32_t code_page) {
   const char* from = iconv_name(code_page);
   if (from == nullptr || bytes.empty()) return {};
+  if (code_page != kUtf8CodePage) {
+    static const GbkTable table(IconvHandle(kUtf16, from).get());
+    if (table.usable()) {
+      std::u16string units;
+      table.decode(bytes, units);
+      return units;
+    }
+  }
   iconv_t cd = cached_descriptor(kUtf16, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return {};
   // A sequence cut off by the end of the input is one replacement; so is a UTF-8 lead byte with
