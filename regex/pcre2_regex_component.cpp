@@ -1,6 +1,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -81,6 +83,57 @@ std::optional<CompiledPattern> compile(std::u16string_view pattern, bool ignore_
   return compiled;
 }
 
+// Compiling a pattern and its JIT code takes longer than matching it over a listing page of 20
+// rows, and the handlers run the same few patterns again and again, so each thread keeps the
+// last few it compiled. Null when the pattern is rejected.
+const CompiledPattern* compiled_pattern(const std::u16string& pattern, bool ignore_case,
+                                        bool multiline) {
+  constexpr size_t kKeptPatterns = 8;
+  struct Entry {
+    std::u16string pattern;
+    bool ignore_case;
+    bool multiline;
+    std::optional<CompiledPattern> compiled;
+  };
+  thread_local std::vector<std::unique_ptr<Entry>> recent;  // the latest used first
+  const auto found = std::find_if(recent.begin(), recent.end(), [&](const auto& entry) {
+    return entry->pattern == pattern && entry->ignore_case == ignore_case &&
+           entry->multiline == multiline;
+  });
+  if (found != recent.end()) {
+    std::rotate(recent.begin(), found, found + 1);
+  } else {
+    if (recent.size() == kKeptPatterns) recent.pop_back();
+    recent.insert(recent.begin(),
+                  std::make_unique<Entry>(Entry{pattern, ignore_case, multiline,
+                                                compile(pattern, ignore_case, multiline)}));
+  }
+  return recent.front()->compiled ? &*recent.front()->compiled : nullptr;
+}
+
+// PCRE2 checks that a subject is valid UTF-16 before it matches. Text without any surrogate
+// unit is valid, and seeing that is several times faster than PCRE2's own check, which is then
+// left for text that has surrogates.
+bool has_surrogates(std::u16string_view text) {
+  // Four units at a time: a unit is a surrogate when its top five bits are 11011, that is when
+  // its lane of (word & top bits) ^ surrogate bits is zero.
+  constexpr uint64_t kLowBits = 0x0001000100010001;
+  constexpr uint64_t kHighBits = 0x8000800080008000;
+  constexpr uint64_t kTopFive = 0xF800F800F800F800;
+  constexpr uint64_t kSurrogate = 0xD800D800D800D800;
+  size_t i = 0;
+  for (; i + 4 <= text.size(); i += 4) {
+    uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    const uint64_t lanes = (word & kTopFive) ^ kSurrogate;
+    if (((lanes - kLowBits) & ~lanes & kHighBits) != 0) return true;
+  }
+  for (; i < text.size(); ++i) {
+    if ((text[i] & 0xF800) == 0xD800) return true;
+  }
+  return false;
+}
+
 bool starts_surrogate_pair(std::u16string_view text, size_t i) {
   return i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 &&
          text[i + 1] <= 0xDFFF;
@@ -94,7 +147,7 @@ bool for_each_match(const CompiledPattern& compiled, std::u16string_view text, b
                     OnMatch on_match) {
   const std::span<const size_t> offsets(pcre2_get_ovector_pointer(compiled.match_data.get()),
                                         2 * pcre2_get_ovector_count(compiled.match_data.get()));
-  uint32_t options = 0;
+  uint32_t options = has_surrogates(text) ? 0 : PCRE2_NO_UTF_CHECK;
   size_t start = 0;
   while (start <= text.size()) {
     const int result =
@@ -134,7 +187,7 @@ class Pcre2RegexComponent : public RegexComponent {
   const std::u16string& pattern() const override { return pattern_; }
 
   std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text) override {
-    const std::optional<CompiledPattern> compiled = compile(pattern_, ignore_case_, multiline_);
+    const CompiledPattern* compiled = compiled_pattern(pattern_, ignore_case_, multiline_);
     if (!compiled) return nullptr;
     auto matches = std::make_shared<RegexMatchCollection>();
     const bool completed =
@@ -153,7 +206,7 @@ class Pcre2RegexComponent : public RegexComponent {
 
   std::optional<std::u16string> replace(std::u16string_view text,
                                         std::u16string_view replacement) override {
-    const std::optional<CompiledPattern> compiled = compile(pattern_, ignore_case_, multiline_);
+    const CompiledPattern* compiled = compiled_pattern(pattern_, ignore_case_, multiline_);
     if (!compiled) return std::nullopt;
     std::u16string replaced;
     size_t copied_up_to = 0;
