@@ -2,6 +2,10 @@
 
 #include <iconv.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -9,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -103,9 +108,33 @@ Out convert_all(iconv_t cd, const char* in, size_t in_left, size_t capacity_unit
 // included. Should iconv ever answer in a way the table cannot hold, decoding stays with iconv.
 class GbkTable {
  public:
-  explicit GbkTable(iconv_t cd) { usable_ = cd != reinterpret_cast<iconv_t>(-1) && fill(cd); }
+  // from_gbk converts GBK to UTF-16, to_gbk back.
+  GbkTable(iconv_t from_gbk, iconv_t to_gbk) {
+    usable_ = from_gbk != reinterpret_cast<iconv_t>(-1) && fill(from_gbk);
+    encodable_ = usable_ && to_gbk != reinterpret_cast<iconv_t>(-1) && fill_codes(to_gbk);
+  }
 
   bool usable() const { return usable_; }
+
+  // The GBK bytes of units, exactly as iconv gives them; nothing when a unit is neither ASCII
+  // nor a character that GBK bytes decode to, which iconv then handles.
+  std::optional<std::string> encode(std::u16string_view units) const {
+    if (!encodable_) return std::nullopt;
+    std::string out(units.size() * 2, '\0');
+    size_t written = 0;
+    for (const char16_t unit : units) {
+      if (unit < 0x80) {
+        out[written++] = static_cast<char>(unit);
+        continue;
+      }
+      const uint16_t code = codes_[unit];
+      if (code == 0) return std::nullopt;
+      if (code > 0xFF) out[written++] = static_cast<char>(code >> 8);
+      out[written++] = static_cast<char>(code & 0xFF);
+    }
+    out.resize(written);
+    return out;
+  }
 
   static constexpr uint64_t kHighBits = 0x8080808080808080;
 
@@ -120,7 +149,20 @@ class GbkTable {
     for (size_t i = 0; i < size;) {
       const unsigned char byte = in[i];
       if (byte < 0x80) {
-        // Pages are mostly ASCII: widen eight bytes at a time while none has its high bit.
+        // Pages are mostly ASCII: widen many bytes at a time while none has its high bit.
+#ifdef __SSE2__
+        while (i + 16 <= size) {
+          const __m128i bytes16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+          if (_mm_movemask_epi8(bytes16) != 0) break;
+          const __m128i zero = _mm_setzero_si128();
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(units + written),
+                           _mm_unpacklo_epi8(bytes16, zero));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(units + written + 8),
+                           _mm_unpackhi_epi8(bytes16, zero));
+          i += 16;
+          written += 16;
+        }
+#endif
         uint64_t eight = 0;
         while (i + 8 <= size && (std::memcpy(&eight, in + i, 8), (eight & kHighBits) == 0)) {
           for (size_t k = 0; k < 8; ++k) units[written + k] = in[i + k];
@@ -232,11 +274,55 @@ class GbkTable {
     return true;
   }
 
+  // Every character that GBK bytes decode to, with those bytes, checked by encoding them all
+  // with iconv in one go. Each decodes from one sequence only, or encoding could not give
+  // back the bytes decoded.
+  bool fill_codes(iconv_t to_gbk) {
+    std::u16string units;
+    std::string want;
+    for (char16_t unit = 1; unit < 0x80; ++unit) {
+      units += unit;
+      want += static_cast<char>(unit);
+    }
+    auto add = [&](char16_t unit, uint16_t code) {
+      if (unit == 0 || codes_[unit] != 0) return unit == 0;
+      codes_[unit] = code;
+      units += unit;
+      if (code > 0xFF) want += static_cast<char>(code >> 8);
+      want += static_cast<char>(code & 0xFF);
+      return true;
+    };
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+      if (!add(followed_[lead - 0x80], static_cast<uint16_t>(lead))) return false;
+      for (int trail = 0; trail <= 0xFF; ++trail) {
+        if (!add(pairs_[(lead - 0x80) * 256 + trail], static_cast<uint16_t>(lead << 8 | trail))) {
+          return false;
+        }
+      }
+    }
+    std::string got(want.size(), '\0');
+    iconv(to_gbk, nullptr, nullptr, nullptr, nullptr);
+    auto* in_ptr = reinterpret_cast<char*>(units.data());
+    size_t in_left = units.size() * sizeof(char16_t);
+    char* out_ptr = got.data();
+    size_t out_left = got.size();
+    return iconv(to_gbk, &in_ptr, &in_left, &out_ptr, &out_left) == 0 && in_left == 0 &&
+           out_left == 0 && got == want;
+  }
+
   bool usable_ = false;
+  bool encodable_ = false;
+  std::vector<uint16_t> codes_ = std::vector<uint16_t>(0x10000);  // 0: not a GBK character
   std::array<char16_t, 0x80> alone_{};     // a high byte at the very end; 0: a replacement
   std::array<char16_t, 0x80> followed_{};  // a high byte that is a character before any byte
   std::vector<char16_t> pairs_ = std::vector<char16_t>(0x80 * 256);  // 0: not a pair
 };
+
+const GbkTable& gbk_table() {
+  static const GbkTable table(IconvHandle(kUtf16, iconv_name(kGbkCodePage)).get(),
+                              IconvHandle(iconv_name(kGbkCodePage), kUtf16).get());
+  return table;
+}
 
 bool is_high_surrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool is_low_surrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
@@ -249,7 +335,7 @@ std::u16string decode_to_utf16(std::string_view bytes, int32_t code_page) {
   const char* from = iconv_name(code_page);
   if (from == nullptr || bytes.empty()) return {};
   if (code_page != kUtf8CodePage) {
-    static const GbkTable table(IconvHandle(kUtf16, from).get());
+    const GbkTable& table = gbk_table();
     if (table.usable()) {
       std::u16string units;
       table.decode(bytes, units);
@@ -282,6 +368,9 @@ std::u16string decode_to_utf16(std::string_view bytes, int32_t code_page) {
 std::string encode_from_utf16(std::u16string_view units, int32_t code_page) {
   const char* to = iconv_name(code_page);
   if (to == nullptr || units.empty()) return {};
+  if (code_page != kUtf8CodePage) {
+    if (std::optional<std::string> bytes = gbk_table().encode(units)) return *std::move(bytes);
+  }
   iconv_t cd = cached_descriptor(to, kUtf16);
   if (cd == reinterpret_cast<iconv_t>(-1)) return {};
   // A character that the code page lacks is one "?", a surrogate pair included.
