@@ -18,6 +18,7 @@
 #include "forum/forum_site.h"
 #include "regex/regex_object.h"
 #include "text/code_page.h"
+#include "web/body_memory.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ void BM_Parse(benchmark::State& state, const Text& page, int rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  keep_body_memory_warm();  // as the program does at start
   if (argc == 3 && std::strcmp(argv[1], "--write-pages") == 0) return write_pages(argv[2]) ? 0 : 1;
   if (argc < 2 || argv[1][0] == '-') {
     std::fputs("usage: parse_bench --write-pages DIR | parse_bench DIR [benchmark flags]\n",

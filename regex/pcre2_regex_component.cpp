@@ -1,8 +1,11 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -115,19 +118,17 @@ const CompiledPattern* compiled_pattern(const std::u16string& pattern, bool igno
 // unit is valid, and seeing that is several times faster than PCRE2's own check, which is then
 // left for text that has surrogates.
 bool has_surrogates(std::u16string_view text) {
-  // Four units at a time: a unit is a surrogate when its top five bits are 11011, that is when
-  // its lane of (word & top bits) ^ surrogate bits is zero.
-  constexpr uint64_t kLowBits = 0x0001000100010001;
-  constexpr uint64_t kHighBits = 0x8000800080008000;
-  constexpr uint64_t kTopFive = 0xF800F800F800F800;
-  constexpr uint64_t kSurrogate = 0xD800D800D800D800;
   size_t i = 0;
-  for (; i + 4 <= text.size(); i += 4) {
-    uint64_t word = 0;
-    std::memcpy(&word, text.data() + i, sizeof word);
-    const uint64_t lanes = (word & kTopFive) ^ kSurrogate;
-    if (((lanes - kLowBits) & ~lanes & kHighBits) != 0) return true;
+#ifdef __SSE2__
+  // Eight units at a time: a unit is a surrogate when its top five bits are 11011.
+  const __m128i top_five = _mm_set1_epi16(static_cast<int16_t>(0xF800));
+  const __m128i surrogate = _mm_set1_epi16(static_cast<int16_t>(0xD800));
+  for (; i + 8 <= text.size(); i += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i found = _mm_cmpeq_epi16(_mm_and_si128(units, top_five), surrogate);
+    if (_mm_movemask_epi8(found) != 0) return true;
   }
+#endif
   for (; i < text.size(); ++i) {
     if ((text[i] & 0xF800) == 0xD800) return true;
   }
