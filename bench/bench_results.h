@@ -11,6 +11,8 @@
 // by name, for the figures a program prints after its runs.
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
+  RecordingReporter() : ConsoleReporter(OO_Tabular) {}  // no colours: bench/compare reads the log
+
   std::map<std::string, double> seconds;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {

@@ -1,7 +1,8 @@
 // load_listing_page end to end in the real window (offscreen) against a loopback forum serving
 // the demo forum's pages, for 20, 500 and 5,000 rows, with the time split into fetching the
-// page, parsing it (conversion, search, sub-match reads) and filling the list. The load is
-// timed until Qt has handled the events it left behind, so relayout and painting count.
+// page, parsing it (conversion, search, sub-match reads), filling the list, and repainting the
+// window once the handler has returned: a load is timed alone and again until Qt has handled
+// the events it left behind.
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -103,13 +104,16 @@ int main(int argc, char** argv) {
   for (const int rows : kBenchRowCounts) {
     const std::string arg = "/" + std::to_string(rows) + "/real_time";
     const double load = reporter.seconds["BM_Load" + arg];
+    const double handler = reporter.seconds["BM_Handler" + arg];
     const double fetch = reporter.seconds["BM_Fetch" + arg];
     const double parse = reporter.seconds["BM_Parse" + arg];
     const std::string key = "fill_" + std::to_string(rows) + "_";
     print_result(key + "load", load);
+    print_result(key + "handler", handler);
     print_result(key + "fetch", fetch);
     print_result(key + "parse", parse);
-    print_result(key + "fill", load - fetch - parse);
+    print_result(key + "fill", handler - fetch - parse);
+    print_result(key + "repaint", load - handler);
   }
   benchmark::Shutdown();
 }
