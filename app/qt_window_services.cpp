@@ -90,6 +90,7 @@ void QtWindowServices::set_progress(QProgressBar& bar, int32_t value) {
   constexpr qint64 kRepaintIntervalMs = 100;
   // Qt ignores a value outside the range where the window clamps it.
   const int32_t position = std::clamp(value, bar.minimum(), bar.maximum());
+  if (position == bar.value()) return;  // most rows of a long fill leave the percent as it is
   if (progress_repainted_.isValid() && progress_repainted_.elapsed() < kRepaintIntervalMs) {
     bar.setUpdatesEnabled(false);
     bar.setValue(position);

@@ -19,16 +19,24 @@ function search(pattern, page) {
   return rows;
 }
 
-function secondsPerSearch(pattern, page, minSeconds = 1.0) {
-  search(pattern, page);  // warm-up, and lets the JIT compile the loop
-  let runs = 0;
-  const start = process.hrtime.bigint();
-  for (;;) {
-    const rows = search(pattern, page);
-    runs += 1;
-    const elapsed = Number(process.hrtime.bigint() - start) / 1e9;
-    if (elapsed >= minSeconds) return [elapsed / runs, rows];
+// The fastest of a few rounds, as the other benchmarks of the run report.
+function secondsPerSearch(pattern, page, rounds = 3, minSeconds = 0.5) {
+  const rows = search(pattern, page);  // warm-up, and lets the JIT compile the loop
+  let best = Infinity;
+  for (let round = 0; round < rounds; round++) {
+    let runs = 0;
+    const start = process.hrtime.bigint();
+    for (;;) {
+      search(pattern, page);
+      runs += 1;
+      const elapsed = Number(process.hrtime.bigint() - start) / 1e9;
+      if (elapsed >= minSeconds) {
+        best = Math.min(best, elapsed / runs);
+        break;
+      }
+    }
   }
+  return [best, rows];
 }
 
 const folder = process.argv[2];

@@ -19,16 +19,21 @@ def search(pattern, page):
     return rows
 
 
-def seconds_per_search(pattern, page, min_seconds=1.0):
-    search(pattern, page)  # warm-up
-    runs = 0
-    start = time.perf_counter()
-    while True:
-        rows = search(pattern, page)
-        runs += 1
-        elapsed = time.perf_counter() - start
-        if elapsed >= min_seconds:
-            return elapsed / runs, rows
+def seconds_per_search(pattern, page, rounds=3, min_seconds=0.5):
+    """The fastest of a few rounds, as the other benchmarks of the run report."""
+    rows = search(pattern, page)  # warm-up
+    best = None
+    for _ in range(rounds):
+        runs = 0
+        start = time.perf_counter()
+        while True:
+            search(pattern, page)
+            runs += 1
+            elapsed = time.perf_counter() - start
+            if elapsed >= min_seconds:
+                break
+        best = elapsed / runs if best is None else min(best, elapsed / runs)
+    return best, rows
 
 
 def main():
