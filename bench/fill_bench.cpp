@@ -1,8 +1,7 @@
 // load_listing_page end to end in the real window (offscreen) against a loopback forum serving
 // the demo forum's pages, for 20, 500 and 5,000 rows, with the time split into fetching the
-// page, parsing it (conversion, search, sub-match reads), filling the list, and repainting the
-// window once the handler has returned: a load is timed alone and again until Qt has handled
-// the events it left behind.
+// page, parsing it (conversion, search, sub-match reads) and filling the list, and beside it the
+// relayout and painting that Qt does once the handler has returned.
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -39,19 +38,7 @@ Program* g_program = nullptr;
 
 Text page_url(int rows) { return listing_page_url(number_to_text(rows)); }
 
-void BM_Load(benchmark::State& state) {
-  const int rows = static_cast<int>(state.range(0));
-  Program& program = *g_program;
-  program.services.write_text(Control::编辑框1, Property::kText, number_to_text(rows));
-  for (auto _ : state) {
-    load_listing_page(program.context);
-    QApplication::processEvents();
-  }
-  if (program.services.row_count(Control::超级列表框1) != rows) state.SkipWithError("rows");
-}
-BENCHMARK(BM_Load)->Arg(20)->Arg(500)->Arg(5000)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-// The handler alone, without the relayout and painting it leaves to the event loop.
+// load_listing_page alone: what a click costs before Qt paints anything.
 void BM_Handler(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   Program& program = *g_program;
@@ -62,8 +49,23 @@ void BM_Handler(benchmark::State& state) {
     QApplication::processEvents();
     state.ResumeTiming();
   }
+  if (program.services.row_count(Control::超级列表框1) != rows) state.SkipWithError("rows");
 }
 BENCHMARK(BM_Handler)->Arg(20)->Arg(500)->Arg(5000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The relayout and painting that the event loop does once the handler has returned.
+void BM_Repaint(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  Program& program = *g_program;
+  program.services.write_text(Control::编辑框1, Property::kText, number_to_text(rows));
+  for (auto _ : state) {
+    state.PauseTiming();
+    load_listing_page(program.context);
+    state.ResumeTiming();
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_Repaint)->Arg(20)->Arg(500)->Arg(5000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_Fetch(benchmark::State& state) {
   const Text url = page_url(static_cast<int>(state.range(0)));
@@ -103,17 +105,16 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const int rows : kBenchRowCounts) {
     const std::string arg = "/" + std::to_string(rows) + "/real_time";
-    const double load = reporter.seconds["BM_Load" + arg];
     const double handler = reporter.seconds["BM_Handler" + arg];
+    const double repaint = reporter.seconds["BM_Repaint" + arg];
     const double fetch = reporter.seconds["BM_Fetch" + arg];
     const double parse = reporter.seconds["BM_Parse" + arg];
     const std::string key = "fill_" + std::to_string(rows) + "_";
-    print_result(key + "load", load);
     print_result(key + "handler", handler);
     print_result(key + "fetch", fetch);
     print_result(key + "parse", parse);
     print_result(key + "fill", handler - fetch - parse);
-    print_result(key + "repaint", load - handler);
+    print_result(key + "repaint", repaint);
   }
   benchmark::Shutdown();
 }

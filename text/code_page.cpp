@@ -138,20 +138,33 @@ class GbkTable {
 
   static constexpr uint64_t kHighBits = 0x8080808080808080;
 
-  // Appends the units of bytes to out, exactly as convert_all over iconv would.
+  // Appends the units of bytes to out, exactly as convert_all over iconv would. The units are
+  // made in a small buffer and appended from there, so a page's UTF-16 form of many megabytes
+  // is written once instead of being zeroed first.
   void decode(std::string_view bytes, std::u16string& out) const {
+    constexpr size_t kPieceBytes = 4096;
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t size = bytes.size();
-    const size_t start = out.size();
-    out.resize(start + size);  // every byte yields at most one unit
-    char16_t* units = out.data() + start;
-    size_t written = 0;
+    out.reserve(out.size() + size);  // every byte yields at most one unit
+    char16_t units[kPieceBytes];
     for (size_t i = 0; i < size;) {
+      const size_t written = decode_piece(in, size, std::min(size, i + kPieceBytes), i, units);
+      out.append(units, written);
+    }
+  }
+
+ private:
+  // Decodes the characters of in[0, size) that start in [i, stop), moving i past them, into
+  // units; the last one may end at stop + 1. Returns the number of units, at most stop - i.
+  size_t decode_piece(const unsigned char* in, size_t size, size_t stop, size_t& i,
+                      char16_t* units) const {
+    size_t written = 0;
+    while (i < stop) {
       const unsigned char byte = in[i];
       if (byte < 0x80) {
         // Pages are mostly ASCII: widen many bytes at a time while none has its high bit.
 #ifdef __SSE2__
-        while (i + 16 <= size) {
+        while (i + 16 <= stop) {
           const __m128i bytes16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
           if (_mm_movemask_epi8(bytes16) != 0) break;
           const __m128i zero = _mm_setzero_si128();
@@ -164,12 +177,12 @@ class GbkTable {
         }
 #endif
         uint64_t eight = 0;
-        while (i + 8 <= size && (std::memcpy(&eight, in + i, 8), (eight & kHighBits) == 0)) {
+        while (i + 8 <= stop && (std::memcpy(&eight, in + i, 8), (eight & kHighBits) == 0)) {
           for (size_t k = 0; k < 8; ++k) units[written + k] = in[i + k];
           i += 8;
           written += 8;
         }
-        if (i < size && in[i] < 0x80) {
+        if (i < stop && in[i] < 0x80) {
           units[written++] = in[i];
           ++i;
         }
@@ -188,10 +201,9 @@ class GbkTable {
         ++i;
       }
     }
-    out.resize(start + written);
+    return written;
   }
 
- private:
   // Converts in with room for out_units units; the error, or 0.
   static int convert(iconv_t cd, const unsigned char* in, size_t in_size, char16_t* out,
                      size_t out_units, size_t& in_used, size_t& out_used) {
