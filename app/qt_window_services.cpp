@@ -80,10 +80,7 @@ void QtWindowServices::write_integer(Control control, Property property, int32_t
       widget->setEnabled(value == 0);
       break;
     case Property::kPosition:
-      // Qt ignores a value outside the range where the window clamps it.
-      if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
-        bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
-      }
+      if (auto* bar = qobject_cast<QProgressBar*>(widget)) set_progress(*bar, value);
       break;
     case Property::kSelectedRow:
       if (ReportList* list = window_.report_list(control)) list->select_row(value);
@@ -91,6 +88,26 @@ void QtWindowServices::write_integer(Control control, Property property, int32_t
     case Property::kText:
       break;
   }
+}
+
+// A progress bar repaints itself at once on every change of a percent, and each such repaint
+// flushes the window: about 2 ms, so a 20-row fill spent 40 of its 45 ms repainting the bar.
+// While a handler runs the event loop paints nothing else, so the bar is repainted at once
+// only when its last immediate repaint is 100 ms old, which keeps a long fill's progress
+// moving; other changes are painted with the rest of the window once the handler returns.
+void QtWindowServices::set_progress(QProgressBar& bar, int32_t value) {
+  constexpr qint64 kRepaintIntervalMs = 100;
+  // Qt ignores a value outside the range where the window clamps it.
+  const int32_t position = std::clamp(value, bar.minimum(), bar.maximum());
+  if (position == bar.value()) return;  // most rows of a long fill leave the percent as it is
+  if (progress_repainted_.isValid() && progress_repainted_.elapsed() < kRepaintIntervalMs) {
+    bar.setUpdatesEnabled(false);
+    bar.setValue(position);
+    bar.setUpdatesEnabled(true);  // schedules the repaint
+    return;
+  }
+  bar.setValue(position);
+  progress_repainted_.start();
 }
 
 void QtWindowServices::delete_all_rows(Control list) {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QElapsedTimer>
+
 #include "app/main_window.h"
 #include "app/window_services.h"
 
 // The window services over the real main window, the system clipboard, Qt's message boxes and
 // the desktop's URL handlers.
+class QProgressBar;
+
 class QtWindowServices final : public WindowServices {
  public:
   explicit QtWindowServices(MainWindow& window) : window_(window) {}
@@ -26,5 +30,9 @@ class QtWindowServices final : public WindowServices {
   [[noreturn]] void raise_runtime_error(int32_t number) override;
 
  private:
+  void set_progress(QProgressBar& bar, int32_t value);
+
   MainWindow& window_;
+  // When the progress bar was last repainted at once; invalid before the first time.
+  QElapsedTimer progress_repainted_;
 };

@@ -15,9 +15,9 @@
 
 #include <cstdio>
 #include <fstream>
-#include <map>
 #include <string>
 
+#include "bench/bench_results.h"
 #include "web/body_memory.h"
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
@@ -80,21 +80,6 @@ void BM_CurlCommandLine(benchmark::State& state) {
 }
 BENCHMARK(BM_CurlCommandLine)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Prints as usual and keeps the seconds per iteration of each benchmark.
-class RecordingReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> seconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-        seconds[run.benchmark_name()] =
-            run.real_accumulated_time / static_cast<double>(run.iterations);
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 long status_kilobytes(const std::string& field) {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
@@ -156,5 +141,8 @@ int main(int argc, char** argv) {
   std::printf("peak memory of one fetch above baseline: %.1f MB = %.2f x the body (target < 3)\n",
               static_cast<double>(peak) / (1 << 20),
               static_cast<double>(peak) / static_cast<double>(kBodySize));
+  print_result("fetch_ours", ours);
+  print_result("fetch_curl", curl);
+  print_result("fetch_peak_bodies", static_cast<double>(peak) / static_cast<double>(kBodySize));
   benchmark::Shutdown();
 }

@@ -1,6 +1,11 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -86,6 +91,55 @@ std::optional<CompiledPattern> compile(std::u16string_view pattern, bool ignore_
   return compiled;
 }
 
+// Compiling a pattern and its JIT code takes longer than matching it over a listing page of 20
+// rows, and the handlers run the same few patterns again and again, so each thread keeps the
+// last few it compiled. Null when the pattern is rejected.
+const CompiledPattern* compiled_pattern(const std::u16string& pattern, bool ignore_case,
+                                        bool multiline) {
+  constexpr size_t kKeptPatterns = 8;
+  struct Entry {
+    std::u16string pattern;
+    bool ignore_case;
+    bool multiline;
+    std::optional<CompiledPattern> compiled;
+  };
+  thread_local std::vector<std::unique_ptr<Entry>> recent;  // the latest used first
+  const auto found = std::find_if(recent.begin(), recent.end(), [&](const auto& entry) {
+    return entry->pattern == pattern && entry->ignore_case == ignore_case &&
+           entry->multiline == multiline;
+  });
+  if (found != recent.end()) {
+    std::rotate(recent.begin(), found, found + 1);
+  } else {
+    if (recent.size() == kKeptPatterns) recent.pop_back();
+    recent.insert(recent.begin(),
+                  std::make_unique<Entry>(Entry{pattern, ignore_case, multiline,
+                                                compile(pattern, ignore_case, multiline)}));
+  }
+  return recent.front()->compiled ? &*recent.front()->compiled : nullptr;
+}
+
+// PCRE2 checks that a subject is valid UTF-16 before it matches. Text without any surrogate
+// unit is valid, and seeing that is several times faster than PCRE2's own check, which is then
+// left for text that has surrogates.
+bool has_surrogates(std::u16string_view text) {
+  size_t i = 0;
+#ifdef __SSE2__
+  // Eight units at a time: a unit is a surrogate when its top five bits are 11011.
+  const __m128i top_five = _mm_set1_epi16(static_cast<int16_t>(0xF800));
+  const __m128i surrogate = _mm_set1_epi16(static_cast<int16_t>(0xD800));
+  for (; i + 8 <= text.size(); i += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i found = _mm_cmpeq_epi16(_mm_and_si128(units, top_five), surrogate);
+    if (_mm_movemask_epi8(found) != 0) return true;
+  }
+#endif
+  for (; i < text.size(); ++i) {
+    if ((text[i] & 0xF800) == 0xD800) return true;
+  }
+  return false;
+}
+
 bool starts_surrogate_pair(std::u16string_view text, size_t i) {
   return i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 &&
          text[i + 1] <= 0xDFFF;
@@ -100,7 +154,7 @@ bool for_each_match(const CompiledPattern& compiled, std::u16string_view text, b
                     OnMatch on_match) {
   const std::span<const size_t> offsets(pcre2_get_ovector_pointer(compiled.match_data.get()),
                                         2 * pcre2_get_ovector_count(compiled.match_data.get()));
-  uint32_t options = 0;
+  uint32_t options = has_surrogates(text) ? 0 : PCRE2_NO_UTF_CHECK;
   size_t start = 0;
   const auto deadline = std::chrono::steady_clock::now() + kSearchTimeBudget;
   while (start <= text.size()) {
@@ -142,7 +196,7 @@ class Pcre2RegexComponent : public RegexComponent {
   const std::u16string& pattern() const override { return pattern_; }
 
   std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text) override {
-    const std::optional<CompiledPattern> compiled = compile(pattern_, ignore_case_, multiline_);
+    const CompiledPattern* compiled = compiled_pattern(pattern_, ignore_case_, multiline_);
     if (!compiled) return nullptr;
     auto matches = std::make_shared<RegexMatchCollection>();
     const bool completed =
@@ -161,7 +215,7 @@ class Pcre2RegexComponent : public RegexComponent {
 
   std::optional<std::u16string> replace(std::u16string_view text,
                                         std::u16string_view replacement) override {
-    const std::optional<CompiledPattern> compiled = compile(pattern_, ignore_case_, multiline_);
+    const CompiledPattern* compiled = compiled_pattern(pattern_, ignore_case_, multiline_);
     if (!compiled) return std::nullopt;
     std::u16string replaced;
     size_t copied_up_to = 0;

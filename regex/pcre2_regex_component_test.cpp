@@ -50,6 +50,7 @@ TEST(Pcre2RegexComponent, ReadsPatternsAsScriptingEnginesDo) {
       {{u""}, u"\U0001F600", "@0 @2"},               // ... by a whole character
       {{u"o", false, false, false}, u"foo", "o@1"},  // not global: the first match only
       {{u"AB", true}, u"ab Ab", "ab@0 Ab@3"},
+      {{u"AB"}, u"ab AB", "AB@3"},  // the same pattern again, now minding case
       {{u"^b$", false, true}, u"a\nb\r\nb", "b@2 b@5"},
       {{u"^b$"}, u"a\nb", ""},
       {{u"a$"}, u"a\n", ""},  // "$" without multi-line is the very end only
@@ -58,6 +59,8 @@ TEST(Pcre2RegexComponent, ReadsPatternsAsScriptingEnginesDo) {
       {{u"(?:(a)|b)\\1c"}, u"bc", "bc@0"},           // a reference to an unset group matches empty
       {{u"\\d\\w\\s"}, u"1a\t２b\u3000", "1a\t@0"},  // character classes stay ASCII
       {{u"("}, u"(", "failed"},
+      {{u"x"}, u"abcdefx\xD800", "failed"},  // a lone surrogate is no UTF-16 text, wherever
+      {{u"x"}, u"\xDC00x", "failed"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(encode_from_utf16(c.search.pattern, kUtf8CodePage));

@@ -1,6 +1,5 @@
 #include "regex/regex_object.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "text/code_page.h"
@@ -11,14 +10,6 @@ namespace {
 Text text_of(std::u16string_view units) { return encode_from_utf16(units, kAnsiCodePage); }
 
 std::u16string units_of(const Text& text) { return decode_to_utf16(text, kAnsiCodePage); }
-
-// The searched text as GBK again. Decoding turns each invalid byte sequence into U+FFFD and
-// nothing else into it, so without one the round trip gives back the very bytes searched and
-// the page need not be converted a second time.
-Text round_trip_of(const Text& text, const std::u16string& units) {
-  if (std::find(units.begin(), units.end(), u'\uFFFD') == units.end()) return text;
-  return text_of(units);
-}
 
 }  // namespace
 
@@ -42,7 +33,7 @@ bool RegexObject::find_matches(const Text& pattern, const Text& text,
   matches_.reset();
   component_ = make_component_ ? make_component_() : nullptr;
   searched_text_ = units_of(text);
-  searched_text_as_gbk_ = round_trip_of(text, searched_text_);
+  searched_text_as_gbk_.reset();
   if (!component_) return false;
 
   component_->write_setting("IgnoreCase", ignore_case);
@@ -105,5 +96,6 @@ const RegexMatch* RegexObject::match_at(int32_t match) const {
 int32_t RegexObject::position_in_searched_text(const Text& found, const RegexMatch* match) const {
   const bool ignore_case = component_ && !component_->ignore_case();
   const int32_t start = match ? match->first_index : 0;
-  return find_in_text(searched_text_as_gbk_, found, start, ignore_case) - 1;
+  if (!searched_text_as_gbk_) searched_text_as_gbk_ = text_of(searched_text_);
+  return find_in_text(*searched_text_as_gbk_, found, start, ignore_case) - 1;
 }

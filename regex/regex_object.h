@@ -50,6 +50,10 @@ class RegexObject {
   std::shared_ptr<RegexComponent> component_;
   std::shared_ptr<const RegexMatchCollection> matches_;
   // The text of the last search as the engine saw it, and as GBK again for position look-ups.
+  // Every GBK character decodes and encodes back to its own bytes, and an invalid sequence
+  // becomes "?", so the GBK form is the searched text itself with its invalid sequences
+  // replaced. It is made on the first look-up: most searches never ask for a position, and
+  // keeping a copy of a page of several megabytes on every search costs its time.
   std::u16string searched_text_;
-  Text searched_text_as_gbk_;
+  mutable std::optional<Text> searched_text_as_gbk_;
 };

@@ -1,0 +1,47 @@
+#include "bench/bench_forum.h"
+
+#include <chrono>
+#include <string>
+
+#include "demo_forum/listing_page.h"
+#include "forum/forum_site.h"
+#include "text/text_primitives.h"
+#include "web/url_parts.h"
+
+BenchForum::BenchForum() {
+  const auto first_page = std::make_shared<Text>(demo_listing_page());
+  server_.Get("/forum-98-1.html", [first_page](const httplib::Request&, httplib::Response& r) {
+    r.set_content(*first_page, "text/html; charset=gbk");
+  });
+  for (const int rows : kBenchRowCounts) {
+    const auto page = std::make_shared<Text>(listing_page_of_rows(rows));
+    server_.Get("/forum-98-" + std::to_string(rows) + ".html",
+                [page](const httplib::Request&, httplib::Response& r) {
+                  r.set_content(*page, "text/html; charset=gbk");
+                });
+  }
+  port_ = server_.bind_to_any_port("127.0.0.1");
+  serving_ = std::thread([this] { server_.listen_after_bind(); });
+  for (int waited = 0; waited < 5000 && !server_.is_running(); ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+BenchForum::~BenchForum() {
+  server_.stop();
+  serving_.join();
+}
+
+std::unique_ptr<CurlInternetClient> client_for_bench_forum(int port) {
+  CurlClientSettings settings;
+  settings.connect_to.push_back(join_texts(url_host(forum_base_url()), ":",
+                                           number_to_text(url_port(forum_base_url())),
+                                           ":127.0.0.1:", number_to_text(port)));
+  return std::make_unique<CurlInternetClient>(settings);
+}
+
+Text demo_listing_page() { return listing_page(forum_base_url(), board_threads(), 1); }
+
+Text listing_page_of_rows(int rows) {
+  return listing_page(forum_base_url(), board_threads(), 1, rows);
+}

@@ -1,0 +1,96 @@
+// Times the listing pattern over the bytes of a listing page: the GBK -> UTF-16 conversion,
+// find_matches and reading every sub-match, as load_listing_page does. bench/compare runs
+// Node's and Python's engines over the same files in the same run.
+//
+//   parse_bench --write-pages DIR   writes demo.html, rows-5000.html (GBK) and pattern.txt (UTF-8)
+//   parse_bench DIR [--benchmark_...] times our search over DIR's pages
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "bench/bench_forum.h"
+#include "bench/bench_results.h"
+#include "forum/forum_site.h"
+#include "regex/regex_object.h"
+#include "text/code_page.h"
+#include "web/body_memory.h"
+
+namespace {
+
+constexpr int kLargePageRows = 5000;
+
+struct PageFile {
+  const char* label;
+  const char* file;
+  int rows;
+};
+constexpr PageFile kPages[] = {{"demo", "demo.html", 20},
+                               {"rows5000", "rows-5000.html", kLargePageRows}};
+
+bool write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+Text read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Text(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool write_pages(const std::string& dir) {
+  return write_file(dir + "/demo.html", demo_listing_page()) &&
+         write_file(dir + "/rows-5000.html", listing_page_of_rows(kLargePageRows)) &&
+         write_file(dir + "/pattern.txt", utf8_from_gbk(listing_row_pattern()));
+}
+
+void BM_Parse(benchmark::State& state, const Text& page, int rows) {
+  RegexObject regex;
+  size_t bytes_read = 0;
+  for (auto _ : state) {
+    regex.find_matches(listing_row_pattern(), page);
+    const int32_t count = regex.match_count();
+    for (int32_t i = 1; i <= count; ++i) {
+      for (int32_t group = 1; group <= 3; ++group)
+        bytes_read += regex.submatch_text(i, group).size();
+    }
+    if (count != rows) state.SkipWithError("wrong number of rows");
+  }
+  benchmark::DoNotOptimize(bytes_read);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  keep_body_memory_warm();  // as the program does at start
+  if (argc == 3 && std::strcmp(argv[1], "--write-pages") == 0) return write_pages(argv[2]) ? 0 : 1;
+  if (argc < 2 || argv[1][0] == '-') {
+    std::fputs("usage: parse_bench --write-pages DIR | parse_bench DIR [benchmark flags]\n",
+               stderr);
+    return 2;
+  }
+  const std::string dir = argv[1];
+  for (const PageFile& page : kPages) {
+    // The benchmark keeps its own copy of the page.
+    benchmark::RegisterBenchmark((std::string("BM_Parse/") + page.label).c_str(), BM_Parse,
+                                 read_file(dir + "/" + page.file), page.rows)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+  argv[1] = argv[0];
+  int benchmark_argc = argc - 1;
+  benchmark::Initialize(&benchmark_argc, argv + 1);
+  RecordingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (const PageFile& page : kPages) {
+    print_result(std::string("parse_ours_") + page.label,
+                 reporter.seconds[std::string("BM_Parse/") + page.label + "/real_time"]);
+  }
+  benchmark::Shutdown();
+}

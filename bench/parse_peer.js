@@ -1,0 +1,48 @@
+// Node's RegExp over the bench pages: the same search and sub-match reads as parse_bench.
+//
+// usage: node parse_peer.js DIR   prints one "RESULT parse_node_<page> SECONDS ROWS" line per page
+'use strict';
+const fs = require('fs');
+
+const PAGES = [['demo', 'demo.html'], ['rows5000', 'rows-5000.html']];
+// The lengths read, kept so that the reads cannot be left out.
+let charactersRead = 0;
+
+function search(pattern, page) {
+  let rows = 0;
+  let read = 0;
+  for (const match of page.matchAll(pattern)) {
+    rows += 1;
+    for (let group = 1; group <= 3; group++) read += match[group].length;
+  }
+  charactersRead += read;
+  return rows;
+}
+
+// The fastest of a few rounds, as the other benchmarks of the run report.
+function secondsPerSearch(pattern, page, rounds = 3, minSeconds = 0.5) {
+  const rows = search(pattern, page);  // warm-up, and lets the JIT compile the loop
+  let best = Infinity;
+  for (let round = 0; round < rounds; round++) {
+    let runs = 0;
+    const start = process.hrtime.bigint();
+    for (;;) {
+      search(pattern, page);
+      runs += 1;
+      const elapsed = Number(process.hrtime.bigint() - start) / 1e9;
+      if (elapsed >= minSeconds) {
+        best = Math.min(best, elapsed / runs);
+        break;
+      }
+    }
+  }
+  return [best, rows];
+}
+
+const folder = process.argv[2];
+const pattern = new RegExp(fs.readFileSync(`${folder}/pattern.txt`, 'utf8'), 'gim');
+for (const [label, name] of PAGES) {
+  const page = new TextDecoder('gbk').decode(fs.readFileSync(`${folder}/${name}`));
+  const [seconds, rows] = secondsPerSearch(pattern, page);
+  console.log(`RESULT parse_node_${label} ${seconds.toPrecision(9)} ${rows}`);
+}
