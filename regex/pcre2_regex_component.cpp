@@ -260,8 +260,8 @@ class Pcre2RegexComponent : public RegexComponent {
     const bool completed =
         for_each_match(*compiled, text, global_, [&](std::span<const size_t> offsets) {
           RegexMatch match;
-          match.value = group_text(text, offsets, 0);
           match.first_index = static_cast<int32_t>(offsets[0]);
+          match.length = static_cast<int32_t>(offsets[1] - offsets[0]);
           for (size_t group = 1; group < offsets.size() / 2; ++group) {
             match.sub_matches.push_back(group_text(text, offsets, group));
           }

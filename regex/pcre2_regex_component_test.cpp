@@ -24,13 +24,13 @@ std::shared_ptr<RegexComponent> component_for(const Search& search) {
   return component;
 }
 
-// The values of the matches, each followed by "@" and its first index, as UTF-8.
-std::string described(const RegexMatchCollection& matches) {
+// The pieces of text that the matches cover, each followed by "@" and its first index, as UTF-8.
+std::string described(const RegexMatchCollection& matches, std::u16string_view text) {
   std::string described;
   for (const RegexMatch& match : matches) {
     if (!described.empty()) described += " ";
-    described +=
-        encode_from_utf16(match.value, kUtf8CodePage) + "@" + std::to_string(match.first_index);
+    described += encode_from_utf16(text.substr(match.first_index, match.length), kUtf8CodePage) +
+                 "@" + std::to_string(match.first_index);
   }
   return described;
 }
@@ -74,7 +74,7 @@ TEST(Pcre2RegexComponent, ReadsPatternsAsScriptingEnginesDo) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(encode_from_utf16(c.search.pattern, kUtf8CodePage));
     const auto matches = component_for(c.search)->execute(c.text);
-    EXPECT_EQ(matches ? described(*matches) : "failed", c.want);
+    EXPECT_EQ(matches ? described(*matches, c.text) : "failed", c.want);
   }
 }
 
@@ -83,7 +83,8 @@ TEST(Pcre2RegexComponent, SinglelineAndUnknownSettingsChangeNothing) {
   component->write_setting("Singleline", true);
   component->write_setting("DotAll", true);
   EXPECT_FALSE(component->ignore_case());
-  EXPECT_EQ(described(*component->execute(u"A\nB a-b A-B")), "A-B@8");
+  const std::u16string text = u"A\nB a-b A-B";
+  EXPECT_EQ(described(*component->execute(text), text), "A-B@8");
 }
 
 TEST(Pcre2RegexComponent, SubMatchesHoldOneTextPerGroup) {
