@@ -20,7 +20,7 @@ function search(pattern, page) {
 }
 
 // The fastest of a few rounds, as the other benchmarks of the run report.
-function secondsPerSearch(pattern, page, rounds = 3, minSeconds = 0.5) {
+function secondsPerSearch(pattern, page, rounds = 5, minSeconds = 0.5) {
   const rows = search(pattern, page);  // warm-up, and lets the JIT compile the loop
   let best = Infinity;
   for (let round = 0; round < rounds; round++) {

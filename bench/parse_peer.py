@@ -19,7 +19,7 @@ def search(pattern, page):
     return rows
 
 
-def seconds_per_search(pattern, page, rounds=3, min_seconds=0.5):
+def seconds_per_search(pattern, page, rounds=5, min_seconds=0.5):
     """The fastest of a few rounds, as the other benchmarks of the run report."""
     rows = search(pattern, page)  # warm-up
     best = None

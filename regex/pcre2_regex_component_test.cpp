@@ -24,13 +24,13 @@ std::shared_ptr<RegexComponent> component_for(const Search& search) {
   return component;
 }
 
-// The values of the matches, each followed by "@" and its first index, as UTF-8.
-std::string described(const RegexMatchCollection& matches) {
+// The pieces of text that the matches cover, each followed by "@" and its first index, as UTF-8.
+std::string described(const RegexMatchCollection& matches, std::u16string_view text) {
   std::string described;
   for (const RegexMatch& match : matches) {
     if (!described.empty()) described += " ";
-    described +=
-        encode_from_utf16(match.value, kUtf8CodePage) + "@" + std::to_string(match.first_index);
+    described += encode_from_utf16(text.substr(match.first_index, match.length), kUtf8CodePage) +
+                 "@" + std::to_string(match.first_index);
   }
   return described;
 }
@@ -59,13 +59,22 @@ TEST(Pcre2RegexComponent, ReadsPatternsAsScriptingEnginesDo) {
       {{u"(?:(a)|b)\\1c"}, u"bc", "bc@0"},           // a reference to an unset group matches empty
       {{u"\\d\\w\\s"}, u"1a\t２b\u3000", "1a\t@0"},  // character classes stay ASCII
       {{u"("}, u"(", "failed"},
+      // A class of every character takes one whole character, line breaks included, however
+      // the pattern around it is written.
+      {{u"[\\s|\\S]"}, u"\U0001F600", "\xF0\x9F\x98\x80@0"},
+      {{u"a[\\S|\\s]+b"}, u"a\r\n\tb", "a\r\n\tb@0"},
+      {{u"[[\\s|\\S]]"}, u"x] ]", "x]@0  ]@2"},     // "[" inside a class, then a literal "]"
+      {{u"\\[\\s|\\S]"}, u"a] [\t", "a]@0 [\t@3"},  // an escaped "[" opens no class
+      {{u"[]a|[\\s\\S]"}, u"b", "b@0"},
+      {{u"\\Q[\\s|\\S]\\E"}, u"x[\\s|\\S]", "[\\s|\\S]@1"},
+      {{u"(?x) [\\s|\\S] # [\\s|\\S]\n"}, u"ab", "a@0 b@1"},
       {{u"x"}, u"abcdefx\xD800", "failed"},  // a lone surrogate is no UTF-16 text, wherever
       {{u"x"}, u"\xDC00x", "failed"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(encode_from_utf16(c.search.pattern, kUtf8CodePage));
     const auto matches = component_for(c.search)->execute(c.text);
-    EXPECT_EQ(matches ? described(*matches) : "failed", c.want);
+    EXPECT_EQ(matches ? described(*matches, c.text) : "failed", c.want);
   }
 }
 
@@ -74,7 +83,8 @@ TEST(Pcre2RegexComponent, SinglelineAndUnknownSettingsChangeNothing) {
   component->write_setting("Singleline", true);
   component->write_setting("DotAll", true);
   EXPECT_FALSE(component->ignore_case());
-  EXPECT_EQ(described(*component->execute(u"A\nB a-b A-B")), "A-B@8");
+  const std::u16string text = u"A\nB a-b A-B";
+  EXPECT_EQ(described(*component->execute(text), text), "A-B@8");
 }
 
 TEST(Pcre2RegexComponent, SubMatchesHoldOneTextPerGroup) {

@@ -63,7 +63,10 @@ int32_t RegexObject::match_count() const {
 
 Text RegexObject::match_text(int32_t match, int32_t* position) const {
   const RegexMatch* found = match_at(match);
-  Text value = found ? text_of(found->value) : Text();
+  Text value = found ? text_of(std::u16string_view(searched_text_)
+                                   .substr(static_cast<size_t>(found->first_index),
+                                           static_cast<size_t>(found->length)))
+                     : Text();
   if (position) *position = position_in_searched_text(value, found);
   return value;
 }
