@@ -91,71 +91,6 @@ std::optional<CompiledPattern> compile(std::u16string_view pattern, bool ignore_
   return compiled;
 }
 
-// True when pattern sets extended mode, "(?x)" or "(?x:" among other options, where "#" starts
-// a comment that may hold brackets.
-bool sets_extended_mode(std::u16string_view pattern) {
-  for (size_t open = pattern.find(u"(?"); open != std::u16string_view::npos;
-       open = pattern.find(u"(?", open + 2)) {
-    for (size_t i = open + 2; i < pattern.size() && pattern[i] != u')' && pattern[i] != u':'; ++i) {
-      if (pattern[i] == u'x') return true;
-      if (!(pattern[i] == u'-' || pattern[i] == u'^' ||
-            (pattern[i] >= u'a' && pattern[i] <= u'z') ||
-            (pattern[i] >= u'A' && pattern[i] <= u'Z'))) {
-        break;
-      }
-    }
-  }
-  return false;
-}
-
-// The forum's patterns reach across lines with "[\s|\S]", a class of every character. JIT code
-// tests each character against such a class by its code point ranges, over twice as slowly as
-// a dot that matches everything, "(?s:.)", which means the same: one whole character, line
-// breaks included. So these classes are compiled as that dot. The pattern is read as PCRE2
-// reads it, escapes and classes included; where it could be misread (quoted text, POSIX
-// classes, comments) it is compiled as written.
-std::u16string with_plain_any_character(std::u16string_view pattern) {
-  static constexpr std::u16string_view kAnyCharacterClasses[] = {u"[\\s|\\S]", u"[\\S|\\s]",
-                                                                 u"[\\s\\S]", u"[\\S\\s]"};
-  constexpr std::u16string_view kAnyCharacter = u"(?s:.)";
-  const bool has_any_class = std::any_of(
-      std::begin(kAnyCharacterClasses), std::end(kAnyCharacterClasses),
-      [&](std::u16string_view any) { return pattern.find(any) != std::u16string_view::npos; });
-  if (!has_any_class || pattern.find(u"\\Q") != std::u16string_view::npos ||
-      pattern.find(u"[:") != std::u16string_view::npos ||
-      pattern.find(u"[.") != std::u16string_view::npos ||
-      pattern.find(u"[=") != std::u16string_view::npos || sets_extended_mode(pattern)) {
-    return std::u16string(pattern);
-  }
-  std::u16string plain;
-  bool in_class = false;
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    const char16_t unit = pattern[i];
-    if (unit == u'\\') {
-      // "\c" takes the character after it as well, e.g. "\c[" is the escape character.
-      const size_t length = i + 1 < pattern.size() && pattern[i + 1] == u'c' ? 3 : 2;
-      plain.append(pattern.substr(i, length));
-      i += length - 1;
-      continue;
-    }
-    if (in_class) {
-      in_class = unit != u']';  // empty classes are allowed, so "[]" closes at once
-    } else if (unit == u'[') {
-      const auto any = std::find_if(
-          std::begin(kAnyCharacterClasses), std::end(kAnyCharacterClasses),
-          [&](std::u16string_view candidate) { return pattern.substr(i).starts_with(candidate); });
-      if (any != std::end(kAnyCharacterClasses)) {
-        plain.append(kAnyCharacter);
-        i += any->size() - 1;
-        continue;
-      }
-      in_class = true;
-    }
-    plain += unit;
-  }
-  return plain;
-}
-
 // Compiling a pattern and its JIT code takes longer than matching it over a listing page of 20
 // rows, and the handlers run the same few patterns again and again, so each thread keeps the
 // last few it compiled. Null when the pattern is rejected.
@@ -178,9 +113,8 @@ const CompiledPattern* compiled_pattern(const std::u16string& pattern, bool igno
   } else {
     if (recent.size() == kKeptPatterns) recent.pop_back();
     recent.insert(recent.begin(),
-                  std::make_unique<Entry>(
-                      Entry{pattern, ignore_case, multiline,
-                            compile(with_plain_any_character(pattern), ignore_case, multiline)}));
+                  std::make_unique<Entry>(Entry{pattern, ignore_case, multiline,
+                                                compile(pattern, ignore_case, multiline)}));
   }
   return recent.front()->compiled ? &*recent.front()->compiled : nullptr;
 }

@@ -59,15 +59,6 @@ TEST(Pcre2RegexComponent, ReadsPatternsAsScriptingEnginesDo) {
       {{u"(?:(a)|b)\\1c"}, u"bc", "bc@0"},           // a reference to an unset group matches empty
       {{u"\\d\\w\\s"}, u"1a\t２b\u3000", "1a\t@0"},  // character classes stay ASCII
       {{u"("}, u"(", "failed"},
-      // A class of every character takes one whole character, line breaks included, however
-      // the pattern around it is written.
-      {{u"[\\s|\\S]"}, u"\U0001F600", "\xF0\x9F\x98\x80@0"},
-      {{u"a[\\S|\\s]+b"}, u"a\r\n\tb", "a\r\n\tb@0"},
-      {{u"[[\\s|\\S]]"}, u"x] ]", "x]@0  ]@2"},     // "[" inside a class, then a literal "]"
-      {{u"\\[\\s|\\S]"}, u"a] [\t", "a]@0 [\t@3"},  // an escaped "[" opens no class
-      {{u"[]a|[\\s\\S]"}, u"b", "b@0"},
-      {{u"\\Q[\\s|\\S]\\E"}, u"x[\\s|\\S]", "[\\s|\\S]@1"},
-      {{u"(?x) [\\s|\\S] # [\\s|\\S]\n"}, u"ab", "a@0 b@1"},
       {{u"x"}, u"abcdefx\xD800", "failed"},  // a lone surrogate is no UTF-16 text, wherever
       {{u"x"}, u"\xDC00x", "failed"},
   };
