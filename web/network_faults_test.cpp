@@ -40,7 +40,7 @@ TEST(NetworkFaults, EveryFaultEndsInTimeWithAnEmptyOrIntactBody) {
   };
   const Case kCases[] = {
       {"connection refused", std::nullopt, After::kClose, "", 0ms, "", false, 0ms, 1000ms, 0, {}},
-      {"accepted and never answered", "", After::kHold, "", 0ms, "", false, 900ms, 3000ms, 1, {}},
+      {"accepted and never answered", "", After::kHold, "", 0ms, "", false, 1900ms, 3500ms, 1, {}},
       {"reset in the middle of the body",
        ok + "Content-Length: 100000\r\n\r\n" + kilobyte,
        After::kReset,
@@ -107,10 +107,10 @@ TEST(NetworkFaults, EveryFaultEndsInTimeWithAnEmptyOrIntactBody) {
        After::kRepeat,
        "d",
        300ms,
-       std::string(8, 'd'),
+       std::string(20, 'd'),
        true,
-       1500ms,
-       3500ms,
+       2500ms,
+       4500ms,
        1,
        {}},
   };
@@ -120,7 +120,9 @@ TEST(NetworkFaults, EveryFaultEndsInTimeWithAnEmptyOrIntactBody) {
     if (c.response) peer.emplace(*c.response, c.after, c.repeated, c.pause);
     const std::string url =
         peer ? peer->url("/page") : "http://127.0.0.1:" + std::to_string(unused_port()) + "/page";
-    CurlInternetClient client({.stall_timeout = 1s, .transfer_timeout = 2s, .body_cap = kBodyCap});
+    // libcurl measures the speed once per second of the wall clock, so a stall time-out of a
+    // single second could end a transfer that keeps up a byte every 300 ms.
+    CurlInternetClient client({.stall_timeout = 2s, .transfer_timeout = 3s, .body_cap = kBodyCap});
     Text raw_headers, returned_cookies;
     const auto start = std::chrono::steady_clock::now();
     const ByteBuffer body =
