@@ -22,6 +22,12 @@ struct RegexMatch {
 // The matches of one search, in order of position.
 using RegexMatchCollection = std::vector<RegexMatch>;
 
+// What the caller knows of a text it searches. A search over a text that is not valid UTF-16
+// fails, so a text is checked first; a text that decode_to_utf16 made from GBK bytes is valid by
+// construction (GBK has no character beyond the Basic Multilingual Plane, and an invalid byte
+// becomes U+FFFD), and the check of a page of several megabytes is then left out.
+enum class SearchedText { kAnyUtf16, kDecodedGbk };
+
 // A regular-expression engine that behaves as the scripting engine the forum's patterns were
 // written for: JavaScript-style patterns, "." never matching a line break, settings written
 // before a search. Every failure is quiet.
@@ -40,7 +46,11 @@ class RegexComponent {
   // The matches of the pattern in text: all of them under "Global", else the first only.
   // Null when the pattern is rejected or the search runs past the engine's time or memory
   // bounds.
-  virtual std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text) = 0;
+  virtual std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text,
+                                                              SearchedText kind) = 0;
+  std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text) {
+    return execute(text, SearchedText::kAnyUtf16);
+  }
 
   // text with the matches that execute would find replaced by replacement, in which $1..$99,
   // $&, $`, $' and $$ stand for a group, the match, the text before it, the text after it and

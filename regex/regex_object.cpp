@@ -44,7 +44,7 @@ bool RegexObject::find_matches(const Text& pattern, const Text& text,
   component_->write_setting("Global", find_all.value_or(true));
   component_->set_pattern(
       units_of(quote_escape != 0 ? replace_in_text(pattern, kQuoteMarker, "\"") : pattern));
-  matches_ = component_->execute(searched_text_);
+  matches_ = component_->execute(searched_text_, SearchedText::kDecodedGbk);
   return matches_ != nullptr;
 }
 

@@ -17,6 +17,7 @@ bool is_known_code_page(int32_t code_page);
 
 // Decodes bytes of code_page to UTF-16. Valid text round-trips; every invalid or cut-off byte
 // sequence becomes one U+FFFD and the characters after it decode as if it were absent.
+// GBK decodes to characters of the Basic Multilingual Plane only: never a surrogate.
 // An unknown code page gives the empty string.
 std::u16string decode_to_utf16(std::string_view bytes, int32_t code_page);
 

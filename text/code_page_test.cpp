@@ -51,6 +51,22 @@ TEST(CodePage, CharactersDecodeAtEveryOffsetInAscii) {
   }
 }
 
+// Searches leave out the check for surrogates on decoded pages, which is only sound while no
+// byte sequence decodes to one.
+TEST(CodePage, GbkDecodesToNoSurrogate) {
+  std::string bytes = "\x80";
+  for (int lead = 0x80; lead <= 0xFF; ++lead) {
+    bytes[0] = static_cast<char>(lead);
+    for (int trail = -1; trail <= 0xFF; ++trail) {
+      bytes.resize(trail < 0 ? 1 : 2);  // the lead byte alone first
+      if (trail >= 0) bytes[1] = static_cast<char>(trail);
+      for (const char16_t unit : decode_to_utf16(bytes, kGbkCodePage)) {
+        ASSERT_FALSE(unit >= 0xD800 && unit <= 0xDFFF) << lead << " " << trail;
+      }
+    }
+  }
+}
+
 TEST(CodePage, UnencodableCharactersBecomeQuestionMarks) {
   EXPECT_EQ(encode_from_utf16(u"a\U0001F600b", kGbkCodePage), "a?b");  // a surrogate pair: one ?
   EXPECT_EQ(encode_from_utf16(u"a\xD800!", kGbkCodePage), "a?!");      // a lone surrogate
