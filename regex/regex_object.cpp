@@ -32,7 +32,7 @@ bool RegexObject::find_matches(const Text& pattern, const Text& text,
   component_.reset();
   matches_.reset();
   component_ = make_component_ ? make_component_() : nullptr;
-  searched_text_ = units_of(text);
+  decode_to_utf16(text, kAnsiCodePage, searched_text_);
   searched_text_as_gbk_.reset();
   if (!component_) return false;
 

@@ -138,16 +138,24 @@ class GbkTable {
 
   static constexpr uint64_t kHighBits = 0x8080808080808080;
 
-  // Appends the units of bytes to out, exactly as convert_all over iconv would. The units are
-  // made in a small buffer and appended from there, so a page's UTF-16 form of many megabytes
-  // is written once instead of being zeroed first.
+  // Replaces out with the units of bytes, exactly as convert_all over iconv would. A page's
+  // UTF-16 form of many megabytes is written once: into the storage out already has when it is
+  // large enough (every byte yields at most one unit), else into fresh storage from a small
+  // buffer, as resizing fresh storage would zero it first.
   void decode(std::string_view bytes, std::u16string& out) const {
-    constexpr size_t kPieceBytes = 4096;
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t size = bytes.size();
-    out.reserve(out.size() + size);  // every byte yields at most one unit
+    size_t i = 0;
+    if (out.capacity() >= size) {
+      out.resize(size);  // zeroes only the units beyond the former size
+      out.resize(decode_piece(in, size, size, i, out.data()));
+      return;
+    }
+    constexpr size_t kPieceBytes = 4096;
+    out.clear();
+    out.reserve(size);
     char16_t units[kPieceBytes];
-    for (size_t i = 0; i < size;) {
+    while (i < size) {
       const size_t written = decode_piece(in, size, std::min(size, i + kPieceBytes), i, units);
       out.append(units, written);
     }
@@ -417,6 +425,14 @@ std::string encode_from_utf16(std::u16string_view units, int32_t code_page) {
     units.remove_prefix(replaced);
   }
   return encoded;
+}
+
+void decode_to_utf16(std::string_view bytes, int32_t code_page, std::u16string& out) {
+  if (code_page != kUtf8CodePage && is_known_code_page(code_page) && gbk_table().usable()) {
+    gbk_table().decode(bytes, out);
+  } else {
+    out = decode_to_utf16(bytes, code_page);
+  }
 }
 
 Text gbk_from_utf8(std::string_view utf8) {
