@@ -162,10 +162,14 @@ class GbkTable {
   }
 
  private:
-  // Decodes the characters of in[0, size) that start in [i, stop), moving i past them, into
-  // units; the last one may end at stop + 1. Returns the number of units, at most stop - i.
-  size_t decode_piece(const unsigned char* in, size_t size, size_t stop, size_t& i,
+  // Decodes the characters of in[0, size) that start in [next, stop), moving next past them,
+  // into units; the last one may end at stop + 1. Returns the number of units, at most
+  // stop - next.
+  size_t decode_piece(const unsigned char* in, size_t size, size_t stop, size_t& next,
                       char16_t* units) const {
+    // A local position: the compiler cannot tell that the units written leave next alone, and
+    // would reload it from memory after every store.
+    size_t i = next;
     size_t written = 0;
     while (i < stop) {
       const unsigned char byte = in[i];
@@ -209,6 +213,7 @@ class GbkTable {
         ++i;
       }
     }
+    next = i;
     return written;
   }
 
