@@ -247,10 +247,10 @@ bool for_each_match(const CompiledPattern& compiled, std::u16string_view text, S
   return true;
 }
 
-std::u16string group_text(std::u16string_view text, std::span<const size_t> offsets, size_t group) {
+TextPiece group_piece(std::span<const size_t> offsets, size_t group) {
   const size_t start = offsets[2 * group];
   if (start == kUnsetOffset) return {};
-  return std::u16string(text.substr(start, offsets[2 * group + 1] - start));
+  return {static_cast<int32_t>(start), static_cast<int32_t>(offsets[2 * group + 1] - start)};
 }
 
 class Pcre2RegexComponent : public RegexComponent {
@@ -277,8 +277,9 @@ class Pcre2RegexComponent : public RegexComponent {
           RegexMatch match;
           match.first_index = static_cast<int32_t>(offsets[0]);
           match.length = static_cast<int32_t>(offsets[1] - offsets[0]);
+          match.sub_matches.reserve(offsets.size() / 2 - 1);
           for (size_t group = 1; group < offsets.size() / 2; ++group) {
-            match.sub_matches.push_back(group_text(text, offsets, group));
+            match.sub_matches.push_back(group_piece(offsets, group));
           }
           matches->push_back(std::move(match));
         });

@@ -8,15 +8,21 @@
 #include <string_view>
 #include <vector>
 
-// One match of a search. Texts are UTF-16; offsets count UTF-16 code units. The match itself
-// is the piece of the searched text it covers: on a large page the matches cover most of it, and
-// a copy of each would double the memory a search writes.
+// A piece of the searched text: its 0-based offset there and its length, in UTF-16 code units.
+struct TextPiece {
+  int32_t first_index = 0;
+  int32_t length = 0;
+};
+
+// One match of a search. Texts are UTF-16; offsets count UTF-16 code units. The match and its
+// groups are the pieces of the searched text they cover: on a large page the matches cover
+// most of it, and a copy of each would double the memory a search writes.
 struct RegexMatch {
   int32_t first_index = 0;  // 0-based offset of the match in the searched text
   int32_t length = 0;
-  // One text per capturing group of the pattern, group 1 first; a group that took no part in
+  // One piece per capturing group of the pattern, group 1 first; a group that took no part in
   // the match is empty.
-  std::vector<std::u16string> sub_matches;
+  std::vector<TextPiece> sub_matches;
 };
 
 // The matches of one search, in order of position.

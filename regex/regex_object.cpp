@@ -75,7 +75,10 @@ Text RegexObject::submatch_text(int32_t match, int32_t group, int32_t* position)
   const RegexMatch* found = match_at(match);
   Text value;
   if (found && group >= 1 && static_cast<size_t>(group) <= found->sub_matches.size()) {
-    value = text_of(found->sub_matches[group - 1]);
+    const TextPiece& piece = found->sub_matches[group - 1];
+    value = text_of(
+        std::u16string_view(searched_text_)
+            .substr(static_cast<size_t>(piece.first_index), static_cast<size_t>(piece.length)));
   }
   if (position) *position = position_in_searched_text(value, found);
   return value;
