@@ -12,7 +12,6 @@
 #include <span>
 #include <utility>
 
-#include "regex/code_unit_pattern.h"
 #include "regex/regex_component.h"
 #include "regex/replacement_expansion.h"
 
@@ -56,12 +55,11 @@ PCRE2_SPTR code_units(std::u16string_view s) { return reinterpret_cast<PCRE2_SPT
 // Options that make PCRE2 read patterns as JavaScript-style engines do: \uXXXX escapes, a
 // back reference to an unset group matching empty, "[]" as a class that matches nothing, and
 // "$" at the very end only unless multi-line. No DOTALL, so "." stops at CR and LF, and no UCP,
-// so \d, \w and \s stay ASCII. Without utf, pattern and text are read by code unit.
+// so \d, \w and \s stay ASCII.
 std::optional<CompiledPattern> compile(std::u16string_view pattern, bool ignore_case,
-                                       bool multiline, bool utf) {
-  uint32_t options =
-      PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_DOLLAR_ENDONLY;
-  if (utf) options |= PCRE2_UTF;
+                                       bool multiline) {
+  uint32_t options = PCRE2_UTF | PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF |
+                     PCRE2_ALLOW_EMPTY_CLASS | PCRE2_DOLLAR_ENDONLY;
   if (ignore_case) options |= PCRE2_CASELESS;
   if (multiline) options |= PCRE2_MULTILINE;
 
@@ -162,28 +160,27 @@ std::u16string with_plain_any_character(std::u16string_view pattern) {
 // rows, and the handlers run the same few patterns again and again, so each thread keeps the
 // last few it compiled. Null when the pattern is rejected.
 const CompiledPattern* compiled_pattern(const std::u16string& pattern, bool ignore_case,
-                                        bool multiline, bool utf) {
+                                        bool multiline) {
   constexpr size_t kKeptPatterns = 8;
   struct Entry {
     std::u16string pattern;
     bool ignore_case;
     bool multiline;
-    bool utf;
     std::optional<CompiledPattern> compiled;
   };
   thread_local std::vector<std::unique_ptr<Entry>> recent;  // the latest used first
   const auto found = std::find_if(recent.begin(), recent.end(), [&](const auto& entry) {
     return entry->pattern == pattern && entry->ignore_case == ignore_case &&
-           entry->multiline == multiline && entry->utf == utf;
+           entry->multiline == multiline;
   });
   if (found != recent.end()) {
     std::rotate(recent.begin(), found, found + 1);
   } else {
     if (recent.size() == kKeptPatterns) recent.pop_back();
     recent.insert(recent.begin(),
-                  std::make_unique<Entry>(Entry{
-                      pattern, ignore_case, multiline, utf,
-                      compile(with_plain_any_character(pattern), ignore_case, multiline, utf)}));
+                  std::make_unique<Entry>(
+                      Entry{pattern, ignore_case, multiline,
+                            compile(with_plain_any_character(pattern), ignore_case, multiline)}));
   }
   return recent.front()->compiled ? &*recent.front()->compiled : nullptr;
 }
@@ -267,9 +264,7 @@ class Pcre2RegexComponent : public RegexComponent {
 
   std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text,
                                                       SearchedText kind) override {
-    // Matching by code unit takes a page in about nine tenths of the time by character.
-    const bool utf = kind != SearchedText::kDecodedGbk || !matches_alike_by_code_unit(pattern_);
-    const CompiledPattern* compiled = compiled_pattern(pattern_, ignore_case_, multiline_, utf);
+    const CompiledPattern* compiled = compiled_pattern(pattern_, ignore_case_, multiline_);
     if (!compiled) return nullptr;
     auto matches = std::make_shared<RegexMatchCollection>();
     const bool completed =
@@ -289,7 +284,7 @@ class Pcre2RegexComponent : public RegexComponent {
 
   std::optional<std::u16string> replace(std::u16string_view text,
                                         std::u16string_view replacement) override {
-    const CompiledPattern* compiled = compiled_pattern(pattern_, ignore_case_, multiline_, true);
+    const CompiledPattern* compiled = compiled_pattern(pattern_, ignore_case_, multiline_);
     if (!compiled) return std::nullopt;
     std::u16string replaced;
     size_t copied_up_to = 0;

@@ -78,40 +78,6 @@ TEST(Pcre2RegexComponent, ReadsPatternsAsScriptingEnginesDo) {
   }
 }
 
-// A page decoded from GBK is searched by code unit where that finds the same: the same
-// patterns over the same texts, as any text and as a decoded page, give the same matches.
-TEST(Pcre2RegexComponent, DecodedPagesGiveTheMatchesOfAnyText) {
-  struct Case {
-    Search search;
-    const char* text;  // UTF-8, searched as decoded from GBK
-    const char* want;
-  };
-  const Case kCases[] = {
-      {{u"σ", true}, "Σσ", "Σ@0 σ@1"},  // cased letters ignore case by character
-      {{u"[α-ω]+", true}, "ΑΩ", "ΑΩ@0"},
-      {{u"я", true}, "ЯЯ", "Я@0 Я@1"},
-      {{u"ａ", true}, "Ａ", "Ａ@0"},
-      {{u"ⅰ", true}, "Ⅰ", "Ⅰ@0"},
-      {{u"(.)\\1", true}, "σΣ", "σΣ@0"},
-      {{u"(?<n>.)(?P=n)", true}, "яЯ", "яЯ@0"},
-      {{u"[{-一]", true}, "s", "s@0"},
-      {{u"文(.)", true}, "中文ab文", "文a@1"},  // CJK patterns read alike by unit
-      {{u"[^中]+", true}, "a中Ab", "a@0 Ab@2"},
-      {{u"S[\\s|\\S]*?。", true, true}, "s\n。\r\n。", "s\n。@0"},
-      {{u"^\\w+$", true, true}, "ab\r\n中\ncd", "ab@0 cd@6"},
-      {{u"x*"}, "a中", "@0 @1 @2"},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(encode_from_utf16(c.search.pattern, kUtf8CodePage));
-    const std::u16string text = decode_to_utf16(gbk_from_utf8(c.text), kGbkCodePage);
-    const auto any = component_for(c.search)->execute(text, SearchedText::kAnyUtf16);
-    const auto decoded = component_for(c.search)->execute(text, SearchedText::kDecodedGbk);
-    ASSERT_TRUE(any && decoded);
-    EXPECT_EQ(described(*any, text), c.want);
-    EXPECT_EQ(described(*decoded, text), c.want);
-  }
-}
-
 TEST(Pcre2RegexComponent, SinglelineAndUnknownSettingsChangeNothing) {
   auto component = component_for({u"A.B"});
   component->write_setting("Singleline", true);
