@@ -150,11 +150,12 @@ bool starts_surrogate_pair(std::u16string_view text, size_t i) {
 // instance on a bound or when the search ran out of time; on_match may then have seen some
 // matches.
 template <typename OnMatch>
-bool for_each_match(const CompiledPattern& compiled, std::u16string_view text, bool global,
-                    OnMatch on_match) {
+bool for_each_match(const CompiledPattern& compiled, std::u16string_view text, SearchedText kind,
+                    bool global, OnMatch on_match) {
   const std::span<const size_t> offsets(pcre2_get_ovector_pointer(compiled.match_data.get()),
                                         2 * pcre2_get_ovector_count(compiled.match_data.get()));
-  uint32_t options = has_surrogates(text) ? 0 : PCRE2_NO_UTF_CHECK;
+  uint32_t options =
+      kind == SearchedText::kDecodedGbk || !has_surrogates(text) ? PCRE2_NO_UTF_CHECK : 0;
   size_t start = 0;
   const auto deadline = std::chrono::steady_clock::now() + kSearchTimeBudget;
   while (start <= text.size()) {
@@ -177,10 +178,10 @@ bool for_each_match(const CompiledPattern& compiled, std::u16string_view text, b
   return true;
 }
 
-std::u16string group_text(std::u16string_view text, std::span<const size_t> offsets, size_t group) {
+TextPiece group_piece(std::span<const size_t> offsets, size_t group) {
   const size_t start = offsets[2 * group];
   if (start == kUnsetOffset) return {};
-  return std::u16string(text.substr(start, offsets[2 * group + 1] - start));
+  return {static_cast<int32_t>(start), static_cast<int32_t>(offsets[2 * group + 1] - start)};
 }
 
 class Pcre2RegexComponent : public RegexComponent {
@@ -195,17 +196,19 @@ class Pcre2RegexComponent : public RegexComponent {
   void set_pattern(std::u16string pattern) override { pattern_ = std::move(pattern); }
   const std::u16string& pattern() const override { return pattern_; }
 
-  std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text) override {
+  std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text,
+                                                      SearchedText kind) override {
     const CompiledPattern* compiled = compiled_pattern(pattern_, ignore_case_, multiline_);
     if (!compiled) return nullptr;
     auto matches = std::make_shared<RegexMatchCollection>();
     const bool completed =
-        for_each_match(*compiled, text, global_, [&](std::span<const size_t> offsets) {
+        for_each_match(*compiled, text, kind, global_, [&](std::span<const size_t> offsets) {
           RegexMatch match;
           match.first_index = static_cast<int32_t>(offsets[0]);
           match.length = static_cast<int32_t>(offsets[1] - offsets[0]);
+          match.sub_matches.reserve(offsets.size() / 2 - 1);
           for (size_t group = 1; group < offsets.size() / 2; ++group) {
-            match.sub_matches.push_back(group_text(text, offsets, group));
+            match.sub_matches.push_back(group_piece(offsets, group));
           }
           matches->push_back(std::move(match));
         });
@@ -219,8 +222,8 @@ class Pcre2RegexComponent : public RegexComponent {
     if (!compiled) return std::nullopt;
     std::u16string replaced;
     size_t copied_up_to = 0;
-    const bool completed =
-        for_each_match(*compiled, text, global_, [&](std::span<const size_t> offsets) {
+    const bool completed = for_each_match(
+        *compiled, text, SearchedText::kAnyUtf16, global_, [&](std::span<const size_t> offsets) {
           replaced.append(text.substr(copied_up_to, offsets[0] - copied_up_to));
           append_expanded_replacement(replacement, text, offsets, replaced);
           copied_up_to = offsets[1];

@@ -78,11 +78,19 @@ TEST(Pcre2RegexComponent, SinglelineAndUnknownSettingsChangeNothing) {
   EXPECT_EQ(described(*component->execute(text), text), "A-B@8");
 }
 
-TEST(Pcre2RegexComponent, SubMatchesHoldOneTextPerGroup) {
+TEST(Pcre2RegexComponent, SubMatchesHoldOnePiecePerGroup) {
   const auto matches = component_for({u"(x)?(b)(c)?"})->execute(u"ab xb");
   ASSERT_EQ(matches->size(), 2u);
-  EXPECT_EQ((*matches)[0].sub_matches, (std::vector<std::u16string>{u"", u"b", u""}));
-  EXPECT_EQ((*matches)[1].sub_matches, (std::vector<std::u16string>{u"x", u"b", u""}));
+  // Each group as first index and length; an unset group is empty.
+  auto pieces = [](const RegexMatch& match) {
+    std::vector<std::pair<int32_t, int32_t>> pieces;
+    for (const TextPiece& piece : match.sub_matches)
+      pieces.emplace_back(piece.first_index, piece.length);
+    return pieces;
+  };
+  using Pieces = std::vector<std::pair<int32_t, int32_t>>;
+  EXPECT_EQ(pieces((*matches)[0]), (Pieces{{0, 0}, {1, 1}, {0, 0}}));
+  EXPECT_EQ(pieces((*matches)[1]), (Pieces{{3, 1}, {4, 1}, {0, 0}}));
 }
 
 }  // namespace

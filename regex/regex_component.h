@@ -8,19 +8,31 @@
 #include <string_view>
 #include <vector>
 
-// One match of a search. Texts are UTF-16; offsets count UTF-16 code units. The match itself
-// is the piece of the searched text it covers: on a large page the matches cover most of it, and
-// a copy of each would double the memory a search writes.
+// A piece of the searched text: its 0-based offset there and its length, in UTF-16 code units.
+struct TextPiece {
+  int32_t first_index = 0;
+  int32_t length = 0;
+};
+
+// One match of a search. Texts are UTF-16; offsets count UTF-16 code units. The match and its
+// groups are the pieces of the searched text they cover: on a large page the matches cover
+// most of it, and a copy of each would double the memory a search writes.
 struct RegexMatch {
   int32_t first_index = 0;  // 0-based offset of the match in the searched text
   int32_t length = 0;
-  // One text per capturing group of the pattern, group 1 first; a group that took no part in
+  // One piece per capturing group of the pattern, group 1 first; a group that took no part in
   // the match is empty.
-  std::vector<std::u16string> sub_matches;
+  std::vector<TextPiece> sub_matches;
 };
 
 // The matches of one search, in order of position.
 using RegexMatchCollection = std::vector<RegexMatch>;
+
+// What the caller knows of a text it searches. A search over a text that is not valid UTF-16
+// fails, so a text is checked first; a text that decode_to_utf16 made from GBK bytes is valid by
+// construction (GBK has no character beyond the Basic Multilingual Plane, and an invalid byte
+// becomes U+FFFD), and the check of a page of several megabytes is then left out.
+enum class SearchedText { kAnyUtf16, kDecodedGbk };
 
 // A regular-expression engine that behaves as the scripting engine the forum's patterns were
 // written for: JavaScript-style patterns, "." never matching a line break, settings written
@@ -40,7 +52,11 @@ class RegexComponent {
   // The matches of the pattern in text: all of them under "Global", else the first only.
   // Null when the pattern is rejected or the search runs past the engine's time or memory
   // bounds.
-  virtual std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text) = 0;
+  virtual std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text,
+                                                              SearchedText kind) = 0;
+  std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text) {
+    return execute(text, SearchedText::kAnyUtf16);
+  }
 
   // text with the matches that execute would find replaced by replacement, in which $1..$99,
   // $&, $`, $' and $$ stand for a group, the match, the text before it, the text after it and

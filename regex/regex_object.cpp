@@ -32,7 +32,7 @@ bool RegexObject::find_matches(const Text& pattern, const Text& text,
   component_.reset();
   matches_.reset();
   component_ = make_component_ ? make_component_() : nullptr;
-  searched_text_ = units_of(text);
+  decode_to_utf16(text, kAnsiCodePage, searched_text_);
   searched_text_as_gbk_.reset();
   if (!component_) return false;
 
@@ -44,7 +44,7 @@ bool RegexObject::find_matches(const Text& pattern, const Text& text,
   component_->write_setting("Global", find_all.value_or(true));
   component_->set_pattern(
       units_of(quote_escape != 0 ? replace_in_text(pattern, kQuoteMarker, "\"") : pattern));
-  matches_ = component_->execute(searched_text_);
+  matches_ = component_->execute(searched_text_, SearchedText::kDecodedGbk);
   return matches_ != nullptr;
 }
 
@@ -75,7 +75,10 @@ Text RegexObject::submatch_text(int32_t match, int32_t group, int32_t* position)
   const RegexMatch* found = match_at(match);
   Text value;
   if (found && group >= 1 && static_cast<size_t>(group) <= found->sub_matches.size()) {
-    value = text_of(found->sub_matches[group - 1]);
+    const TextPiece& piece = found->sub_matches[group - 1];
+    value = text_of(
+        std::u16string_view(searched_text_)
+            .substr(static_cast<size_t>(piece.first_index), static_cast<size_t>(piece.length)));
   }
   if (position) *position = position_in_searched_text(value, found);
   return value;

@@ -138,26 +138,38 @@ class GbkTable {
 
   static constexpr uint64_t kHighBits = 0x8080808080808080;
 
-  // Appends the units of bytes to out, exactly as convert_all over iconv would. The units are
-  // made in a small buffer and appended from there, so a page's UTF-16 form of many megabytes
-  // is written once instead of being zeroed first.
+  // Replaces out with the units of bytes, exactly as convert_all over iconv would. A page's
+  // UTF-16 form of many megabytes is written once: into the storage out already has when it is
+  // large enough (every byte yields at most one unit), else into fresh storage from a small
+  // buffer, as resizing fresh storage would zero it first.
   void decode(std::string_view bytes, std::u16string& out) const {
-    constexpr size_t kPieceBytes = 4096;
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t size = bytes.size();
-    out.reserve(out.size() + size);  // every byte yields at most one unit
+    size_t i = 0;
+    if (out.capacity() >= size) {
+      out.resize(size);  // zeroes only the units beyond the former size
+      out.resize(decode_piece(in, size, size, i, out.data()));
+      return;
+    }
+    constexpr size_t kPieceBytes = 4096;
+    out.clear();
+    out.reserve(size);
     char16_t units[kPieceBytes];
-    for (size_t i = 0; i < size;) {
+    while (i < size) {
       const size_t written = decode_piece(in, size, std::min(size, i + kPieceBytes), i, units);
       out.append(units, written);
     }
   }
 
  private:
-  // Decodes the characters of in[0, size) that start in [i, stop), moving i past them, into
-  // units; the last one may end at stop + 1. Returns the number of units, at most stop - i.
-  size_t decode_piece(const unsigned char* in, size_t size, size_t stop, size_t& i,
+  // Decodes the characters of in[0, size) that start in [next, stop), moving next past them,
+  // into units; the last one may end at stop + 1. Returns the number of units, at most
+  // stop - next.
+  size_t decode_piece(const unsigned char* in, size_t size, size_t stop, size_t& next,
                       char16_t* units) const {
+    // A local position: the compiler cannot tell that the units written leave next alone, and
+    // would reload it from memory after every store.
+    size_t i = next;
     size_t written = 0;
     while (i < stop) {
       const unsigned char byte = in[i];
@@ -201,6 +213,7 @@ class GbkTable {
         ++i;
       }
     }
+    next = i;
     return written;
   }
 
@@ -417,6 +430,14 @@ std::string encode_from_utf16(std::u16string_view units, int32_t code_page) {
     units.remove_prefix(replaced);
   }
   return encoded;
+}
+
+void decode_to_utf16(std::string_view bytes, int32_t code_page, std::u16string& out) {
+  if (code_page != kUtf8CodePage && is_known_code_page(code_page) && gbk_table().usable()) {
+    gbk_table().decode(bytes, out);
+  } else {
+    out = decode_to_utf16(bytes, code_page);
+  }
 }
 
 Text gbk_from_utf8(std::string_view utf8) {

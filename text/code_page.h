@@ -17,8 +17,13 @@ bool is_known_code_page(int32_t code_page);
 
 // Decodes bytes of code_page to UTF-16. Valid text round-trips; every invalid or cut-off byte
 // sequence becomes one U+FFFD and the characters after it decode as if it were absent.
+// GBK decodes to characters of the Basic Multilingual Plane only: never a surrogate.
 // An unknown code page gives the empty string.
 std::u16string decode_to_utf16(std::string_view bytes, int32_t code_page);
+
+// As decode_to_utf16, into out, whose storage is reused: decoding a page of several megabytes
+// into the storage of the last one spares a fresh allocation and its zeroing.
+void decode_to_utf16(std::string_view bytes, int32_t code_page, std::u16string& out);
 
 // Encodes UTF-16 to code_page; a character the code page lacks (or a lone surrogate) becomes "?".
 // An unknown code page gives the empty string.

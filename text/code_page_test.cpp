@@ -51,6 +51,44 @@ TEST(CodePage, CharactersDecodeAtEveryOffsetInAscii) {
   }
 }
 
+// A page is decoded into the storage of the last one, whatever that held.
+TEST(CodePage, DecodingIntoATextReplacesIt) {
+  const std::string gbk = "ab\xD6\xD0\xFF" + std::string(40, 'c') + "\xD6";
+  const std::u16string want = u"ab中\uFFFD" + std::u16string(40, u'c') + u"\uFFFD";
+  for (const std::u16string& before :
+       {std::u16string(), std::u16string(u"x"), std::u16string(200, u'y')}) {
+    std::u16string out = before;
+    SCOPED_TRACE(before.size());
+    decode_to_utf16(gbk, kGbkCodePage, out);
+    EXPECT_EQ(out, want);
+    decode_to_utf16(
+        "\xD6\xD0"
+        "a",
+        kGbkCodePage, out);  // shorter than what it replaces
+    EXPECT_EQ(out, u"中a");
+    decode_to_utf16("a\xE4\xB8", kUtf8CodePage, out);
+    EXPECT_EQ(out, u"a\uFFFD");
+    decode_to_utf16("", kGbkCodePage, out);
+    EXPECT_EQ(out, u"");
+  }
+}
+
+// Searches leave out the check for surrogates on decoded pages, which is only sound while no
+// byte sequence decodes to one.
+TEST(CodePage, GbkDecodesToNoSurrogate) {
+  std::string bytes = "\x80";
+  for (int lead = 0x80; lead <= 0xFF; ++lead) {
+    bytes[0] = static_cast<char>(lead);
+    for (int trail = -1; trail <= 0xFF; ++trail) {
+      bytes.resize(trail < 0 ? 1 : 2);  // the lead byte alone first
+      if (trail >= 0) bytes[1] = static_cast<char>(trail);
+      for (const char16_t unit : decode_to_utf16(bytes, kGbkCodePage)) {
+        ASSERT_FALSE(unit >= 0xD800 && unit <= 0xDFFF) << lead << " " << trail;
+      }
+    }
+  }
+}
+
 TEST(CodePage, UnencodableCharactersBecomeQuestionMarks) {
   EXPECT_EQ(encode_from_utf16(u"a\U0001F600b", kGbkCodePage), "a?b");  // a surrogate pair: one ?
   EXPECT_EQ(encode_from_utf16(u"a\xD800!", kGbkCodePage), "a?!");      // a lone surrogate
