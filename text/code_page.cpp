@@ -96,6 +96,12 @@ Out convert_all(iconv_t cd, const char* in, size_t in_left, size_t capacity_unit
   return out;
 }
 
+// GBK, the code page of pages and of the program's texts, goes through the tables when iconv
+// let them be built.
+bool decodes_by_table(int32_t code_page) {
+  return code_page != kUtf8CodePage && iconv_name(code_page) != nullptr && gbk_tables_usable();
+}
+
 bool is_high_surrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool is_low_surrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
@@ -106,12 +112,10 @@ bool is_known_code_page(int32_t code_page) { return iconv_name(code_page) != nul
 std::u16string decode_to_utf16(std::string_view bytes, int32_t code_page) {
   const char* from = iconv_name(code_page);
   if (from == nullptr || bytes.empty()) return {};
-  if (code_page != kUtf8CodePage) {
-    if (gbk_tables_usable()) {
-      std::u16string units;
-      decode_gbk_by_table(bytes, units);
-      return units;
-    }
+  if (decodes_by_table(code_page)) {
+    std::u16string units;
+    decode_gbk_by_table(bytes, units);
+    return units;
   }
   iconv_t cd = cached_descriptor(kUtf16, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return {};
@@ -161,10 +165,10 @@ std::string encode_from_utf16(std::u16string_view units, int32_t code_page) {
                                     std::string_view("?"), skip);
   };
   if (code_page == kUtf8CodePage) return convert(units);
-  // GBK lacks U+FFFD, the mark of every invalid byte of a decoded page, and iconv pays for each
-  // character it cannot convert with a new pass over its buffers (about 14 us each: a page of a
-  // million invalid bytes took 14 s). So replacement characters become "?" here and only the
-  // text between them goes through iconv.
+  // Here the tables could not take the text. GBK lacks U+FFFD, the mark of every invalid byte
+  // of a decoded page, and iconv pays for each character it cannot convert with a new pass over
+  // its buffers (about 14 us each: a page of a million invalid bytes took 14 s). So replacement
+  // characters become "?" here too and only the text between them goes through iconv.
   std::string encoded;
   encoded.reserve(units.size());
   while (!units.empty()) {
@@ -179,7 +183,7 @@ std::string encode_from_utf16(std::u16string_view units, int32_t code_page) {
 }
 
 void decode_to_utf16(std::string_view bytes, int32_t code_page, std::u16string& out) {
-  if (code_page != kUtf8CodePage && is_known_code_page(code_page) && gbk_tables_usable()) {
+  if (decodes_by_table(code_page)) {
     decode_gbk_by_table(bytes, out);
   } else {
     out = decode_to_utf16(bytes, code_page);

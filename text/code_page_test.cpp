@@ -93,6 +93,9 @@ TEST(CodePage, UnencodableCharactersBecomeQuestionMarks) {
   EXPECT_EQ(encode_from_utf16(u"a\U0001F600b", kGbkCodePage), "a?b");  // a surrogate pair: one ?
   EXPECT_EQ(encode_from_utf16(u"a\xD800!", kGbkCodePage), "a?!");      // a lone surrogate
   EXPECT_EQ(encode_from_utf16(u"中\u0E01", kGbkCodePage), "\xD6\xD0?");
+  // The mark of an invalid byte, alone and beside a character GBK lacks.
+  EXPECT_EQ(encode_from_utf16(u"a\uFFFD中\uFFFD\uFFFD", kGbkCodePage), "a?\xD6\xD0??");
+  EXPECT_EQ(encode_from_utf16(u"\uFFFD\u0E01\uFFFD", kGbkCodePage), "???");
 }
 
 TEST(CodePage, Utf8Conversions) {

@@ -45,7 +45,13 @@ class GbkTable {
         continue;
       }
       const uint16_t code = codes_[unit];
-      if (code == 0) return std::nullopt;
+      if (code == 0) {
+        // GBK lacks U+FFFD, the mark of every invalid sequence of a decoded page: it encodes
+        // as "?", as iconv's fallback does, so a hostile page never leaves the table.
+        if (unit != kReplacementCharacter) return std::nullopt;
+        out[written++] = '?';
+        continue;
+      }
       if (code > 0xFF) out[written++] = static_cast<char>(code >> 8);
       out[written++] = static_cast<char>(code & 0xFF);
     }

@@ -15,6 +15,6 @@ bool gbk_tables_usable();
 // invalid or cut-off sequence as one U+FFFD. Reuses out's storage when it is large enough.
 void decode_gbk_by_table(std::string_view bytes, std::u16string& out);
 
-// The GBK bytes of units exactly as iconv gives them; nothing when a unit is neither ASCII nor
-// a character that GBK bytes decode to, which iconv then handles.
+// The GBK bytes of units exactly as iconv gives them, U+FFFD as "?"; nothing when a unit is
+// neither ASCII, U+FFFD nor a character that GBK bytes decode to, which iconv then handles.
 std::optional<std::string> encode_gbk_by_table(std::u16string_view units);
