@@ -11,6 +11,10 @@ Text text_of(std::u16string_view units) { return encode_from_utf16(units, kAnsiC
 
 std::u16string units_of(const Text& text) { return decode_to_utf16(text, kAnsiCodePage); }
 
+Text text_of_piece(std::u16string_view searched, int32_t first_index, int32_t length) {
+  return text_of(searched.substr(static_cast<size_t>(first_index), static_cast<size_t>(length)));
+}
+
 }  // namespace
 
 RegexObject::RegexObject(RegexComponentFactory make_component)
@@ -63,10 +67,7 @@ int32_t RegexObject::match_count() const {
 
 Text RegexObject::match_text(int32_t match, int32_t* position) const {
   const RegexMatch* found = match_at(match);
-  Text value = found ? text_of(std::u16string_view(searched_text_)
-                                   .substr(static_cast<size_t>(found->first_index),
-                                           static_cast<size_t>(found->length)))
-                     : Text();
+  Text value = found ? text_of_piece(searched_text_, found->first_index, found->length) : Text();
   if (position) *position = position_in_searched_text(value, found);
   return value;
 }
@@ -76,9 +77,7 @@ Text RegexObject::submatch_text(int32_t match, int32_t group, int32_t* position)
   Text value;
   if (found && group >= 1 && static_cast<size_t>(group) <= found->sub_matches.size()) {
     const TextPiece& piece = found->sub_matches[group - 1];
-    value = text_of(
-        std::u16string_view(searched_text_)
-            .substr(static_cast<size_t>(piece.first_index), static_cast<size_t>(piece.length)));
+    value = text_of_piece(searched_text_, piece.first_index, piece.length);
   }
   if (position) *position = position_in_searched_text(value, found);
   return value;
