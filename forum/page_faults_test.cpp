@@ -83,7 +83,7 @@ TEST_F(PageFaultsTest, HostilePagesGiveWhatRowsTheyHoldInBoundedTime) {
       // engine's bound for one match; the rows together would take far longer.
       {"rows that each cost nearly the match limit",
        repeated(join_texts(opener, "class=\"s xst\">x</a>", Text(6000, '#'), "\n#;\">a</a>\n"),
-                100),
+                1000),
        {}},
   };
   for (const Case& c : kCases) {

@@ -12,6 +12,7 @@
 #include <span>
 #include <utility>
 
+#include "regex/case_folding_scope.h"
 #include "regex/regex_component.h"
 #include "regex/replacement_expansion.h"
 
@@ -55,11 +56,12 @@ PCRE2_SPTR code_units(std::u16string_view s) { return reinterpret_cast<PCRE2_SPT
 // Options that make PCRE2 read patterns as JavaScript-style engines do: \uXXXX escapes, a
 // back reference to an unset group matching empty, "[]" as a class that matches nothing, and
 // "$" at the very end only unless multi-line. No DOTALL, so "." stops at CR and LF, and no UCP,
-// so \d, \w and \s stay ASCII.
+// so \d, \w and \s stay ASCII. Without by_character, PCRE2 reads pattern and text as code units.
 std::optional<CompiledPattern> compile(std::u16string_view pattern, bool ignore_case,
-                                       bool multiline) {
-  uint32_t options = PCRE2_UTF | PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF |
-                     PCRE2_ALLOW_EMPTY_CLASS | PCRE2_DOLLAR_ENDONLY;
+                                       bool multiline, bool by_character) {
+  uint32_t options =
+      PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_DOLLAR_ENDONLY;
+  if (by_character) options |= PCRE2_UTF;
   if (ignore_case) options |= PCRE2_CASELESS;
   if (multiline) options |= PCRE2_MULTILINE;
 
@@ -95,26 +97,27 @@ std::optional<CompiledPattern> compile(std::u16string_view pattern, bool ignore_
 // rows, and the handlers run the same few patterns again and again, so each thread keeps the
 // last few it compiled. Null when the pattern is rejected.
 const CompiledPattern* compiled_pattern(const std::u16string& pattern, bool ignore_case,
-                                        bool multiline) {
+                                        bool multiline, bool by_character) {
   constexpr size_t kKeptPatterns = 8;
   struct Entry {
     std::u16string pattern;
     bool ignore_case;
     bool multiline;
+    bool by_character;
     std::optional<CompiledPattern> compiled;
   };
   thread_local std::vector<std::unique_ptr<Entry>> recent;  // the latest used first
   const auto found = std::find_if(recent.begin(), recent.end(), [&](const auto& entry) {
     return entry->pattern == pattern && entry->ignore_case == ignore_case &&
-           entry->multiline == multiline;
+           entry->multiline == multiline && entry->by_character == by_character;
   });
   if (found != recent.end()) {
     std::rotate(recent.begin(), found, found + 1);
   } else {
     if (recent.size() == kKeptPatterns) recent.pop_back();
-    recent.insert(recent.begin(),
-                  std::make_unique<Entry>(Entry{pattern, ignore_case, multiline,
-                                                compile(pattern, ignore_case, multiline)}));
+    recent.insert(recent.begin(), std::make_unique<Entry>(Entry{
+                                      pattern, ignore_case, multiline, by_character,
+                                      compile(pattern, ignore_case, multiline, by_character)}));
   }
   return recent.front()->compiled ? &*recent.front()->compiled : nullptr;
 }
@@ -193,12 +196,19 @@ class Pcre2RegexComponent : public RegexComponent {
   }
   bool ignore_case() const override { return ignore_case_; }
 
-  void set_pattern(std::u16string pattern) override { pattern_ = std::move(pattern); }
+  void set_pattern(std::u16string pattern) override {
+    pattern_ = std::move(pattern);
+    folds_case_in_ascii_only_ = folds_case_in_ascii_only(pattern_);
+  }
   const std::u16string& pattern() const override { return pattern_; }
 
   std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text,
                                                       SearchedText kind) override {
-    const CompiledPattern* compiled = compiled_pattern(pattern_, ignore_case_, multiline_);
+    // A decoded page holds no surrogate and no character that folds to an ASCII letter, so
+    // where the pattern folds case in ASCII only, code units are characters.
+    const bool by_character = kind != SearchedText::kDecodedGbk || !folds_case_in_ascii_only_;
+    const CompiledPattern* compiled =
+        compiled_pattern(pattern_, ignore_case_, multiline_, by_character);
     if (!compiled) return nullptr;
     auto matches = std::make_shared<RegexMatchCollection>();
     const bool completed =
@@ -218,7 +228,7 @@ class Pcre2RegexComponent : public RegexComponent {
 
   std::optional<std::u16string> replace(std::u16string_view text,
                                         std::u16string_view replacement) override {
-    const CompiledPattern* compiled = compiled_pattern(pattern_, ignore_case_, multiline_);
+    const CompiledPattern* compiled = compiled_pattern(pattern_, ignore_case_, multiline_, true);
     if (!compiled) return std::nullopt;
     std::u16string replaced;
     size_t copied_up_to = 0;
@@ -238,6 +248,7 @@ class Pcre2RegexComponent : public RegexComponent {
   bool multiline_ = false;
   bool global_ = false;
   std::u16string pattern_;
+  bool folds_case_in_ascii_only_ = true;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "regex/case_folding_scope.h"
 #include "regex/regex_component.h"
 #include "text/code_page.h"
 
@@ -94,3 +95,65 @@ TEST(Pcre2RegexComponent, SubMatchesHoldOnePiecePerGroup) {
 }
 
 }  // namespace
+
+// A decoded page is searched code unit by code unit where the pattern allows it; whatever the
+// pattern, a page must give the matches that a search by character gives.
+TEST(Pcre2RegexComponent, DecodedPagesGiveTheMatchesOfASearchByCharacter) {
+  struct Case {
+    Search search;
+    std::u16string text;
+    const char* want;
+  };
+  const Case kCases[] = {
+      {{u"<b>新窗口(.*?)</b>", true}, u"<B>新窗口打开</B>", "<B>新窗口打开</B>@0"},
+      {{u"[a-z]+", true}, u"ΩAbé", "Ab@1"},  // ASCII ranges fold in ASCII only
+      {{u"ω", true}, u"Ωω", "Ω@0 ω@1"},      // Greek letters fold
+      {{u"\\u03C9", true}, u"Ω", "Ω@0"},     // ... also when named by number
+      {{u"ｂ", true}, u"Ｂ", "Ｂ@0"},        // and so do full-width Latin letters
+      {{u"(.)\\1", true}, u"Ωω", "Ωω@0"},    // a back reference compares folded
+      {{u"(?<c>.)\\k<c>", true}, u"Жж", "Жж@0"},
+      {{u"(?P<c>.)(?P=c)", true}, u"Жж", "Жж@0"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(encode_from_utf16(c.search.pattern, kUtf8CodePage));
+    for (const SearchedText kind : {SearchedText::kAnyUtf16, SearchedText::kDecodedGbk}) {
+      const auto matches = component_for(c.search)->execute(c.text, kind);
+      EXPECT_EQ(matches ? described(*matches, c.text) : "failed", c.want);
+    }
+  }
+}
+
+// The scripts that a pattern may use while its search goes by code unit have no case at all:
+// searched by character with case ignored, a class of all their characters matches those
+// characters and nothing else, and each of the few outside the Chinese characters matches only
+// itself.
+TEST(Pcre2RegexComponent, ScriptsLeftToSearchesByCodeUnitHaveNoCase) {
+  std::u16string every_character;
+  std::u16string caseless;
+  std::u16string class_of_caseless = u"[";
+  for (char32_t unit = 1; unit <= 0xFFFF; ++unit) {
+    if (unit >= 0xD800 && unit <= 0xDFFF) continue;
+    const std::u16string character(1, static_cast<char16_t>(unit));
+    every_character += character;
+    if (unit >= 0x80 && folds_case_in_ascii_only(character)) {
+      caseless += character;
+      if (character != u"]" && character != u"\\" && character != u"^" && character != u"-")
+        class_of_caseless += character;
+    }
+  }
+  class_of_caseless += u"]";
+  ASSERT_GT(caseless.size(), 20'000u);  // the Chinese characters at least
+
+  const auto matches = component_for({class_of_caseless, true})->execute(every_character);
+  ASSERT_TRUE(matches);
+  std::u16string matched;
+  for (const RegexMatch& match : *matches) matched += every_character.substr(match.first_index, 1);
+  EXPECT_EQ(matched, caseless);
+
+  for (const char16_t unit : caseless) {
+    if (unit >= 0x3400 && unit <= 0x9FFF) continue;
+    const auto alike = component_for({std::u16string(1, unit), true})->execute(every_character);
+    ASSERT_TRUE(alike);
+    EXPECT_EQ(alike->size(), 1u) << static_cast<int>(unit);
+  }
+}

@@ -31,7 +31,9 @@ using RegexMatchCollection = std::vector<RegexMatch>;
 // What the caller knows of a text it searches. A search over a text that is not valid UTF-16
 // fails, so a text is checked first; a text that decode_to_utf16 made from GBK bytes is valid by
 // construction (GBK has no character beyond the Basic Multilingual Plane, and an invalid byte
-// becomes U+FFFD), and the check of a page of several megabytes is then left out.
+// becomes U+FFFD), and the check of a page of several megabytes is then left out. Such a text
+// also lacks the two characters that fold to ASCII letters, so a pattern that folds case in
+// ASCII only may search it code unit by code unit.
 enum class SearchedText { kAnyUtf16, kDecodedGbk };
 
 // A regular-expression engine that behaves as the scripting engine the forum's patterns were

@@ -179,7 +179,7 @@ TEST(RegexObject, RunawayBacktrackingFailsQuietly) {
 // would take many seconds; the search as a whole gives up in time and fails like any other.
 TEST(RegexObject, ManyCostlyMatchesEndTheSearchInTime) {
   Text text;
-  for (int i = 0; i < 300; ++i) text += "a>t</a>" + Text(6000, '#') + "\n#;\">x</a>\n";
+  for (int i = 0; i < 1000; ++i) text += "a>t</a>" + Text(6000, '#') + "\n#;\">x</a>\n";
   RegexObject object;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(object.find_matches("a[\\s\\S]*?>(.*?)</a>[\\s\\S]*?#.*?;\">(.*?)</a>", text));

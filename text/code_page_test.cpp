@@ -73,9 +73,10 @@ TEST(CodePage, DecodingIntoATextReplacesIt) {
   }
 }
 
-// Searches leave out the check for surrogates on decoded pages, which is only sound while no
-// byte sequence decodes to one.
-TEST(CodePage, GbkDecodesToNoSurrogate) {
+// Searches leave out the check for surrogates on decoded pages, and search them code unit by
+// code unit, folding case in ASCII only: sound while no byte sequence decodes to a surrogate or
+// to one of the two characters that fold to ASCII letters, the long s and the Kelvin sign.
+TEST(CodePage, GbkDecodesToNoSurrogateAndNoCharacterFoldingToAscii) {
   std::string bytes = "\x80";
   for (int lead = 0x80; lead <= 0xFF; ++lead) {
     bytes[0] = static_cast<char>(lead);
@@ -84,6 +85,8 @@ TEST(CodePage, GbkDecodesToNoSurrogate) {
       if (trail >= 0) bytes[1] = static_cast<char>(trail);
       for (const char16_t unit : decode_to_utf16(bytes, kGbkCodePage)) {
         ASSERT_FALSE(unit >= 0xD800 && unit <= 0xDFFF) << lead << " " << trail;
+        ASSERT_NE(unit, u'\u017F') << lead << " " << trail;
+        ASSERT_NE(unit, u'\u212A') << lead << " " << trail;
       }
     }
   }
