@@ -1,6 +1,8 @@
 // Times the listing pattern over the bytes of a listing page: the GBK -> UTF-16 conversion,
 // find_matches and reading every sub-match, as load_listing_page does. bench/compare runs
-// Node's and Python's engines over the same files in the same run.
+// Node's and Python's engines over the same files in the same run. The engine's search alone,
+// over the page already converted and without reading anything, is timed as well: it shows
+// how much of the whole is the engine's.
 //
 //   parse_bench --write-pages DIR   writes demo.html, rows-5000.html (GBK) and pattern.txt (UTF-8)
 //   parse_bench DIR [--benchmark_...] times our search over DIR's pages
@@ -16,6 +18,7 @@
 #include "bench/bench_forum.h"
 #include "bench/bench_results.h"
 #include "forum/forum_site.h"
+#include "regex/regex_component.h"
 #include "regex/regex_object.h"
 #include "text/code_page.h"
 #include "web/body_memory.h"
@@ -65,6 +68,22 @@ void BM_Parse(benchmark::State& state, const Text& page, int rows) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
 }
 
+// The search as find_matches runs it, on the page find_matches would have converted.
+void BM_Search(benchmark::State& state, const Text& page, int rows) {
+  const std::u16string units = decode_to_utf16(page, kAnsiCodePage);
+  const std::shared_ptr<RegexComponent> engine = make_pcre2_regex_component();
+  engine->write_setting("IgnoreCase", true);
+  engine->write_setting("Multiline", true);
+  engine->write_setting("Global", true);
+  engine->set_pattern(decode_to_utf16(listing_row_pattern(), kAnsiCodePage));
+  for (auto _ : state) {
+    const auto matches = engine->execute(units, SearchedText::kDecodedGbk);
+    if (!matches || matches->size() != static_cast<size_t>(rows)) {
+      state.SkipWithError("wrong number of rows");
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,11 +96,16 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   for (const PageFile& page : kPages) {
-    // The benchmark keeps its own copy of the page.
-    benchmark::RegisterBenchmark((std::string("BM_Parse/") + page.label).c_str(), BM_Parse,
-                                 read_file(dir + "/" + page.file), page.rows)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
+    // Each benchmark keeps its own copy of the page.
+    const Text bytes = read_file(dir + "/" + page.file);
+    using Benchmark = void (*)(benchmark::State&, const Text&, int);
+    const std::pair<const char*, Benchmark> kRuns[] = {{"BM_Parse/", BM_Parse},
+                                                       {"BM_Search/", BM_Search}};
+    for (const auto& [name, run] : kRuns) {
+      benchmark::RegisterBenchmark((name + std::string(page.label)).c_str(), run, bytes, page.rows)
+          ->UseRealTime()
+          ->Unit(benchmark::kMillisecond);
+    }
   }
   argv[1] = argv[0];
   int benchmark_argc = argc - 1;
@@ -91,6 +115,8 @@ int main(int argc, char** argv) {
   for (const PageFile& page : kPages) {
     print_result(std::string("parse_ours_") + page.label,
                  reporter.seconds[std::string("BM_Parse/") + page.label + "/real_time"]);
+    print_result(std::string("parse_search_") + page.label,
+                 reporter.seconds[std::string("BM_Search/") + page.label + "/real_time"]);
   }
   benchmark::Shutdown();
 }
