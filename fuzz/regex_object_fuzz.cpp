@@ -10,24 +10,6 @@
 
 namespace {
 
-bool same_pieces(const TextPiece& a, const TextPiece& b) {
-  return a.first_index == b.first_index && a.length == b.length;
-}
-
-bool same_matches(const RegexMatchCollection& a, const RegexMatchCollection& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i].first_index != b[i].first_index || a[i].length != b[i].length ||
-        a[i].sub_matches.size() != b[i].sub_matches.size()) {
-      return false;
-    }
-    for (size_t g = 0; g < a[i].sub_matches.size(); ++g) {
-      if (!same_pieces(a[i].sub_matches[g], b[i].sub_matches[g])) return false;
-    }
-  }
-  return true;
-}
-
 // A decoded page may be searched code unit by code unit: it must give the matches of a search
 // by character, unless one of the two runs into a bound.
 void check_decoded_page_search(uint8_t settings, const Text& pattern, const Text& text) {
@@ -39,7 +21,7 @@ void check_decoded_page_search(uint8_t settings, const Text& pattern, const Text
   const std::u16string page = decode_to_utf16(text, kAnsiCodePage);
   const auto by_character = engine->execute(page, SearchedText::kAnyUtf16);
   const auto decoded = engine->execute(page, SearchedText::kDecodedGbk);
-  if (by_character && decoded) FUZZ_CHECK(same_matches(*by_character, *decoded));
+  if (by_character && decoded) FUZZ_CHECK(*by_character == *decoded);
 }
 
 }  // namespace

@@ -196,17 +196,15 @@ class Pcre2RegexComponent : public RegexComponent {
   }
   bool ignore_case() const override { return ignore_case_; }
 
-  void set_pattern(std::u16string pattern) override {
-    pattern_ = std::move(pattern);
-    folds_case_in_ascii_only_ = folds_case_in_ascii_only(pattern_);
-  }
+  void set_pattern(std::u16string pattern) override { pattern_ = std::move(pattern); }
   const std::u16string& pattern() const override { return pattern_; }
 
   std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text,
                                                       SearchedText kind) override {
     // A decoded page holds no surrogate and no character that folds to an ASCII letter, so
     // where the pattern folds case in ASCII only, code units are characters.
-    const bool by_character = kind != SearchedText::kDecodedGbk || !folds_case_in_ascii_only_;
+    const bool by_character =
+        kind != SearchedText::kDecodedGbk || !folds_case_in_ascii_only(pattern_);
     const CompiledPattern* compiled =
         compiled_pattern(pattern_, ignore_case_, multiline_, by_character);
     if (!compiled) return nullptr;
@@ -248,7 +246,6 @@ class Pcre2RegexComponent : public RegexComponent {
   bool multiline_ = false;
   bool global_ = false;
   std::u16string pattern_;
-  bool folds_case_in_ascii_only_ = true;
 };
 
 }  // namespace

@@ -12,6 +12,8 @@
 struct TextPiece {
   int32_t first_index = 0;
   int32_t length = 0;
+
+  bool operator==(const TextPiece&) const = default;
 };
 
 // One match of a search. Texts are UTF-16; offsets count UTF-16 code units. The match and its
@@ -23,6 +25,8 @@ struct RegexMatch {
   // One piece per capturing group of the pattern, group 1 first; a group that took no part in
   // the match is empty.
   std::vector<TextPiece> sub_matches;
+
+  bool operator==(const RegexMatch&) const = default;
 };
 
 // The matches of one search, in order of position.
