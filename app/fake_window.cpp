@@ -88,7 +88,7 @@ std::vector<int32_t> FakeWindow::integer_writes(Control control) const {
 
 bool FakeWindow::is_cell(Control list, int32_t row, int32_t column) const {
   return is_list(list) && row >= 0 && row < static_cast<int32_t>(rows_.size()) && column >= 0 &&
-         column < static_cast<int32_t>(Row().size());
+         column < static_cast<int32_t>(ShownRow().size());
 }
 
 void FakeWindow::delete_all_rows(Control list) {
@@ -101,26 +101,53 @@ int32_t FakeWindow::row_count(Control list) const {
   return is_list(list) ? static_cast<int32_t>(rows_.size()) : 0;
 }
 
+// Cells hold what the screen shows, as the real list does, so a text goes through UTF-16 on
+// its way in and back.
 int32_t FakeWindow::append_row(Control list, const Text& first_cell) {
   if (!is_list(list)) return -1;
-  rows_.push_back(Row{first_cell});
+  rows_.push_back(ShownRow{Cell{decode_to_utf16(first_cell, kGbkCodePage), {}}});
   return static_cast<int32_t>(rows_.size()) - 1;
 }
 
 void FakeWindow::set_cell_text(Control list, int32_t row, int32_t column, const Text& text) {
-  if (is_cell(list, row, column)) rows_[row][column] = text;
+  if (is_cell(list, row, column)) rows_[row][column].text = decode_to_utf16(text, kGbkCodePage);
+}
+
+void FakeWindow::set_cell_display_text(Control list, int32_t row, int32_t column,
+                                       const std::u16string& text, const std::u16string& tooltip) {
+  if (is_cell(list, row, column)) rows_[row][column] = Cell{text, tooltip};
 }
 
 Text FakeWindow::cell_text(Control list, int32_t row, int32_t column) const {
-  return is_cell(list, row, column) ? rows_[row][column] : Text();
+  return is_cell(list, row, column) ? encode_from_utf16(rows_[row][column].text, kGbkCodePage)
+                                    : Text();
 }
 
-void FakeWindow::pop_up_menu(Menu menu) {
+std::vector<FakeWindow::Row> FakeWindow::rows() const {
+  std::vector<Row> rows(rows_.size());
+  for (size_t row = 0; row < rows_.size(); ++row) {
+    for (size_t column = 0; column < rows[row].size(); ++column) {
+      rows[row][column] = encode_from_utf16(rows_[row][column].text, kGbkCodePage);
+    }
+  }
+  return rows;
+}
+
+std::u16string FakeWindow::shown_cell(int32_t row, int32_t column) const {
+  return is_cell(Control::超级列表框1, row, column) ? rows_[row][column].text : std::u16string();
+}
+
+std::u16string FakeWindow::cell_tooltip(int32_t row, int32_t column) const {
+  return is_cell(Control::超级列表框1, row, column) ? rows_[row][column].tooltip : std::u16string();
+}
+
+void FakeWindow::pop_up_menu(Menu menu, bool items_enabled) {
   popped_up_menus_.push_back(menu);
+  last_menu_items_enabled_ = items_enabled;
   if (queued_choices_.empty()) return;
   std::optional<MenuItem> choice = queued_choices_.front();
   queued_choices_.pop_front();
-  if (choice) chosen_items_.push_back(*choice);
+  if (choice && items_enabled) chosen_items_.push_back(*choice);
 }
 
 void FakeWindow::queue_menu_choice(std::optional<MenuItem> choice) {

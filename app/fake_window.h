@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "app/control.h"
@@ -43,8 +44,10 @@ class FakeWindow final : public WindowServices {
   int32_t row_count(Control list) const override;
   int32_t append_row(Control list, const Text& first_cell) override;
   void set_cell_text(Control list, int32_t row, int32_t column, const Text& text) override;
+  void set_cell_display_text(Control list, int32_t row, int32_t column, const std::u16string& text,
+                             const std::u16string& tooltip) override;
   Text cell_text(Control list, int32_t row, int32_t column) const override;
-  void pop_up_menu(Menu menu) override;
+  void pop_up_menu(Menu menu, bool items_enabled) override;
   void show_message(const Text& text) override;
   void set_clipboard_text(const Text& text) override;
   void open_url(const Text& url) override;
@@ -56,15 +59,21 @@ class FakeWindow final : public WindowServices {
   ControlState& control(Control control);
   const ControlState& control(Control control) const;
 
-  // The item the next popup chooses; nullopt closes it without a choice, as does a popup with
-  // nothing queued.
+  // The item the next popup chooses; nullopt closes it without a choice, as do a popup with
+  // nothing queued and one whose items are greyed out.
   void queue_menu_choice(std::optional<MenuItem> choice);
   // Runs, in order, the handlers of the items chosen since the last call. The real window does
   // this once the handler that popped the menu up has returned; a test calls it at that point.
   void deliver_menu_choices(WindowEventHandlers& handlers);
 
-  const std::vector<Row>& rows() const { return rows_; }
+  // The rows as the handlers read them back, in GBK.
+  std::vector<Row> rows() const;
+  // A cell as it shows on screen, and its tooltip.
+  std::u16string shown_cell(int32_t row, int32_t column) const;
+  std::u16string cell_tooltip(int32_t row, int32_t column) const;
   const std::vector<Menu>& popped_up_menus() const { return popped_up_menus_; }
+  // Whether the items of the last menu popped up could be chosen.
+  bool last_menu_items_enabled() const { return last_menu_items_enabled_; }
   const std::vector<Text>& messages() const { return messages_; }
   const Text& clipboard_text() const { return clipboard_text_; }
   // Every URL handed to open_url, including those the real window would not open.
@@ -77,11 +86,18 @@ class FakeWindow final : public WindowServices {
  private:
   bool is_cell(Control list, int32_t row, int32_t column) const;
 
+  struct Cell {
+    std::u16string text;
+    std::u16string tooltip;
+  };
+  using ShownRow = std::array<Cell, 4>;
+
   std::map<Control, ControlState> controls_;
-  std::vector<Row> rows_;
+  std::vector<ShownRow> rows_;
   std::deque<std::optional<MenuItem>> queued_choices_;
   std::vector<MenuItem> chosen_items_;
   std::vector<Menu> popped_up_menus_;
+  bool last_menu_items_enabled_ = false;
   std::vector<Text> messages_;
   Text clipboard_text_;
   std::vector<Text> opened_urls_;

@@ -208,8 +208,9 @@ void MainWindow::centre_on(const QScreen& screen) {
   move(frame.topLeft());
 }
 
-void MainWindow::pop_up_menu(Menu menu) {
+void MainWindow::pop_up_menu(Menu menu, bool items_enabled) {
   if (menu != Menu::操作) return;
+  for (QAction* action : row_menu_.actions()) action->setEnabled(items_enabled);
   const QAction* chosen = row_menu_.exec(QCursor::pos() + QPoint(3, 3));
   if (chosen == nullptr) return;
   const auto item = static_cast<MenuItem>(chosen->data().toInt());

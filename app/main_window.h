@@ -27,9 +27,10 @@ class MainWindow : public QWidget {
   // The list view, or nullptr when control is another control.
   ReportList* report_list(Control control) const;
 
-  // Pops the row menu up 3 pixels right of and below the pointer; the chosen item's handler
-  // runs from the event loop once the current handler has returned.
-  void pop_up_menu(Menu menu);
+  // Pops the row menu up 3 pixels right of and below the pointer, its items greyed out unless
+  // items_enabled; the chosen item's handler runs from the event loop once the current handler
+  // has returned.
+  void pop_up_menu(Menu menu, bool items_enabled);
 
   // For a handler waiting on the network: the window paints and shows the busy cursor, but
   // takes no input and holds a close request until the handler has ended.

@@ -277,21 +277,29 @@ TEST_F(MainWindowTest, EveryWiredEventReachesItsHandler) {
 TEST_F(MainWindowTest, RowMenuChoiceRunsAfterTheMenuHandlerReturns) {
   struct Case {
     const char* what;
+    bool items_enabled;
     std::vector<Qt::Key> keys;
     std::vector<std::string> calls;
   };
   const Case kCases[] = {
       {"go to the URL",
+       true,
        {Qt::Key_Down, Qt::Key_Return},
        {"show_row_menu", "menu closed", "open_selected_url"}},
       {"copy the URL",
+       true,
        {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
        {"show_row_menu", "menu closed", "copy_selected_url"}},
-      {"closed without a choice", {Qt::Key_Escape}, {"show_row_menu", "menu closed"}},
+      {"closed without a choice", true, {Qt::Key_Escape}, {"show_row_menu", "menu closed"}},
+      {"greyed-out items cannot be chosen",
+       false,
+       {Qt::Key_Down, Qt::Key_Return, Qt::Key_Escape},
+       {"show_row_menu", "menu closed"}},
   };
-  handlers.on_call = [this](const std::string& call) {
+  bool items_enabled = true;
+  handlers.on_call = [this, &items_enabled](const std::string& call) {
     if (call != "show_row_menu") return;
-    services.pop_up_menu(Menu::操作);
+    services.pop_up_menu(Menu::操作, items_enabled);
     handlers.calls.push_back("menu closed");
   };
   const QPoint pointer = window.mapToGlobal(QPoint(120, 200));
@@ -299,6 +307,7 @@ TEST_F(MainWindowTest, RowMenuChoiceRunsAfterTheMenuHandlerReturns) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     handlers.calls.clear();
+    items_enabled = c.items_enabled;
     QPoint menu_place;
     QTimer::singleShot(0, [&] {
       QWidget* menu = QApplication::activePopupWidget();

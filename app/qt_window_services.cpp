@@ -130,12 +130,23 @@ void QtWindowServices::set_cell_text(Control list, int32_t row, int32_t column, 
   }
 }
 
+void QtWindowServices::set_cell_display_text(Control list, int32_t row, int32_t column,
+                                             const std::u16string& text,
+                                             const std::u16string& tooltip) {
+  if (ReportList* report_list = window_.report_list(list)) {
+    report_list->set_cell(row, column, QString::fromStdU16String(text),
+                          QString::fromStdU16String(tooltip));
+  }
+}
+
 Text QtWindowServices::cell_text(Control list, int32_t row, int32_t column) const {
   const ReportList* report_list = window_.report_list(list);
   return report_list == nullptr ? Text() : text_from_qstring(report_list->cell(row, column));
 }
 
-void QtWindowServices::pop_up_menu(Menu menu) { window_.pop_up_menu(menu); }
+void QtWindowServices::pop_up_menu(Menu menu, bool items_enabled) {
+  window_.pop_up_menu(menu, items_enabled);
+}
 
 void QtWindowServices::show_message(const Text& text) {
   QMessageBox box(QMessageBox::NoIcon, qstring_from_utf8("信息："), qstring_from_text(text),

@@ -21,8 +21,10 @@ class QtWindowServices final : public WindowServices {
   int32_t row_count(Control list) const override;
   int32_t append_row(Control list, const Text& first_cell) override;
   void set_cell_text(Control list, int32_t row, int32_t column, const Text& text) override;
+  void set_cell_display_text(Control list, int32_t row, int32_t column, const std::u16string& text,
+                             const std::u16string& tooltip) override;
   Text cell_text(Control list, int32_t row, int32_t column) const override;
-  void pop_up_menu(Menu menu) override;
+  void pop_up_menu(Menu menu, bool items_enabled) override;
   void show_message(const Text& text) override;
   void set_clipboard_text(const Text& text) override;
   void open_url(const Text& url) override;

@@ -61,17 +61,27 @@ QString ReportList::cell(int32_t row, int32_t column) const {
   return cell_item == nullptr ? QString() : cell_item->text();
 }
 
-void ReportList::set_cell(int32_t row, int32_t column, const QString& text) {
+void ReportList::set_cell(int32_t row, int32_t column, const QString& text,
+                          const QString& tooltip) {
   if (!is_cell(row, column)) return;
-  if (QTableWidgetItem* cell_item = item(row, column)) {
-    cell_item->setText(text);
-  } else {
-    setItem(row, column, new QTableWidgetItem(text));
+  QTableWidgetItem* cell_item = item(row, column);
+  if (cell_item == nullptr) {
+    cell_item = new QTableWidgetItem();
+    setItem(row, column, cell_item);
   }
+  cell_item->setText(text);
+  cell_item->setToolTip(tooltip);
 }
 
 bool ReportList::is_cell(int32_t row, int32_t column) const {
   return row >= 0 && row < rowCount() && column >= 0 && column < columnCount();
+}
+
+// A click below the last row lets go of the selected row, so the row menu popped up there acts
+// on no row.
+void ReportList::mousePressEvent(QMouseEvent* event) {
+  if (!indexAt(event->position().toPoint()).isValid()) clearSelection();
+  QTableWidget::mousePressEvent(event);
 }
 
 void ReportList::mouseReleaseEvent(QMouseEvent* event) {

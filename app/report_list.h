@@ -21,13 +21,14 @@ class ReportList : public QTableWidget {
   int32_t append_row(const QString& first_cell);
   // A cell outside the rows and columns reads as empty; writing one does nothing.
   QString cell(int32_t row, int32_t column) const;
-  void set_cell(int32_t row, int32_t column, const QString& text);
+  void set_cell(int32_t row, int32_t column, const QString& text, const QString& tooltip = {});
 
  signals:
   void right_clicked();  // anywhere in the rows' area, on a row or not
   void double_clicked();
 
  protected:
+  void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "app/control.h"
 #include "text/text.h"
@@ -28,11 +29,17 @@ class WindowServices {
   // list view.
   virtual int32_t append_row(Control list, const Text& first_cell) = 0;
   virtual void set_cell_text(Control list, int32_t row, int32_t column, const Text& text) = 0;
+  // Writes a cell that shows text as it stands, in UTF-16 since a page can name characters GBK
+  // lacks, with tooltip shown over it (none when empty). Reading the cell back gives its text in
+  // GBK, a character GBK lacks as "?".
+  virtual void set_cell_display_text(Control list, int32_t row, int32_t column,
+                                     const std::u16string& text, const std::u16string& tooltip) = 0;
   virtual Text cell_text(Control list, int32_t row, int32_t column) const = 0;
 
-  // Pops the menu up 3 pixels right of and below the mouse pointer. The handler of the item
-  // chosen runs after the handler that called this has returned.
-  virtual void pop_up_menu(Menu menu) = 0;
+  // Pops the menu up 3 pixels right of and below the mouse pointer, its items greyed out unless
+  // items_enabled. The handler of the item chosen runs after the handler that called this has
+  // returned.
+  virtual void pop_up_menu(Menu menu, bool items_enabled) = 0;
   // Shows text in a box captioned "信息：" with an OK button and returns when it is closed.
   virtual void show_message(const Text& text) = 0;
   // Replaces the clipboard's contents with text; a failure passes silently.

@@ -1,59 +1,89 @@
 #include "forum/board_listing.h"
 
+#include <utility>
+#include <vector>
+
 #include "app/window_event_handlers.h"
+#include "forum/forum_page.h"
 #include "forum/forum_site.h"
 #include "forum/list_filling.h"
+#include "forum/load_status.h"
 #include "forum/page_box.h"
-#include "text/byte_buffer.h"
 #include "text/text_primitives.h"
-#include "web/fetch_web_page.h"
 
 namespace {
 
-// Fetches a listing page and keeps its text for the searches that follow.
-const Text& fetch_listing_page(ForumContext& forum, const Text& url) {
-  forum.state.listing_page_text = bytes_to_text(fetch_web_page(forum.internet, url));
-  return forum.state.listing_page_text;
+// Fetches a listing page and keeps its text (empty unless it came) for the searches that
+// follow.
+ExchangeStatus fetch_listing_page(ForumContext& forum, const Text& url) {
+  ForumPage page = fetch_forum_page(forum.internet, url);
+  forum.state.listing_page_text = std::move(page.text);
+  return page.status;
+}
+
+// Every listing page carries the board's page count, so the total follows each page that came:
+// a forum that was down at start-up is counted once it answers. A page without it leaves the
+// total as it was.
+void show_page_count(ForumContext& forum) {
+  RegexObject& regex = forum.state.page_regex;
+  regex.find_matches(page_count_pattern(), forum.state.listing_page_text);
+  if (regex.match_count() > 0) {
+    forum.window.write_text(kListingPaging.total, Property::kText, regex.submatch_text(1, 1));
+  }
+}
+
+std::vector<ThreadRow> listing_rows(RegexObject& regex, const Text& page) {
+  regex.find_matches(listing_row_pattern(), page);
+  std::vector<ThreadRow> rows(regex.match_count());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto match = static_cast<int32_t>(i + 1);
+    rows[i] = {regex.submatch_text(match, 2), regex.submatch_text(match, 1),
+               regex.submatch_text(match, 3)};
+  }
+  return rows;
 }
 
 }  // namespace
 
 void show_board_page_count(ForumContext& forum) {
-  const Text& page = fetch_listing_page(forum, listing_page_url("1"));
-  forum.state.page_regex.find_matches(page_count_pattern(), page);
-  forum.window.write_text(Control::标签2, Property::kText,
-                          forum.state.page_regex.submatch_text(1, 1));
+  WindowServices& window = forum.window;
+  show_load_started(window);
+  const ExchangeStatus status = fetch_listing_page(forum, listing_page_url("1"));
+  if (status.page_came()) {
+    show_page_count(forum);
+    window.write_text(Control::透明标签1, Property::kText, {});
+  } else {
+    show_load_failed(window, status);
+  }
+  show_paging_buttons(window, kListingPaging, settle_requested_page(window, kListingPaging));
 }
 
 void load_listing_page(ForumContext& forum) {
   WindowServices& window = forum.window;
-  RegexObject& regex = forum.state.page_regex;
   window.delete_all_rows(Control::超级列表框1);
-  const Text page_part = window.read_text(Control::编辑框1, Property::kText);
-  const Text& page = fetch_listing_page(forum, listing_page_url(page_part));
-  regex.find_matches(listing_row_pattern(), page);
-  const int32_t count = regex.match_count();
-  for (int32_t i = 1; i <= count; ++i) {
-    const int32_t row = append_numbered_row(window);
-    forum.state.last_inserted_row = row;
-    window.set_cell_text(Control::超级列表框1, row, 1, regex.submatch_text(i, 2));
-    window.set_cell_text(Control::超级列表框1, row, 2, regex.submatch_text(i, 1));
-    window.set_cell_text(Control::超级列表框1, row, 3, regex.submatch_text(i, 3));
-    show_fill_progress(window, i, count);
+  const int32_t page = settle_requested_page(window, kListingPaging);
+  show_load_started(window);
+  const ExchangeStatus status = fetch_listing_page(forum, listing_page_url(number_to_text(page)));
+  if (status.page_came()) {
+    show_page_count(forum);
+    const std::vector<ThreadRow> rows =
+        listing_rows(forum.state.page_regex, forum.state.listing_page_text);
+    const int32_t last_row = fill_thread_list(window, rows);
+    if (last_row >= 0) forum.state.last_inserted_row = last_row;
+  } else {
+    show_load_failed(window, status);
   }
-  finish_fill(window, count);
+  show_paging_buttons(window, kListingPaging, page);
 }
 
 void next_listing_page(ForumContext& forum) {
-  step_page_box(forum.window, Control::编辑框1, +1);
-  forum.window.write_integer(Control::按钮2, Property::kDisabled, 0);
+  step_page_box(forum.window, kListingPaging.page_box, +1);
   load_listing_page(forum);
 }
 
 void previous_listing_page(ForumContext& forum) {
-  step_page_box(forum.window, Control::编辑框1, -1);
+  step_page_box(forum.window, kListingPaging.page_box, -1);
   load_listing_page(forum);
-  disable_previous_on_page_one(forum.window, Control::编辑框1, Control::按钮2);
 }
 
 void listing_page_key_down(ForumContext& forum, int32_t key_code, int32_t /*modifiers*/) {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/fake_window.h"
-#include "demo_forum/html_text.h"
 #include "demo_forum/listing_page.h"
 #include "forum/forum_site.h"
 #include "forum/test_forums.h"
@@ -58,47 +57,63 @@ TEST_F(BoardListingTest, PageWithoutMarkerLeavesPageCountEmpty) {
   EXPECT_EQ(window_.control(Control::标签2).text, "");
 }
 
-// What each way of choosing a page requests, and what it leaves in the page box and on the
-// "上一页" button. The box has already done its own rewriting when a button is clicked.
-TEST_F(BoardListingTest, PageChoicesRequestThePageAsTheBoxReadsIt) {
+// What each way of choosing a page requests, what the page box then reads and which paging
+// buttons are usable. The box has already done its own rewriting when a button is clicked.
+// Pages below 1 are asked for as 1, pages beyond a known total as the last one.
+TEST_F(BoardListingTest, PageChoicesRequestAPageOfTheBoardAndSetTheButtons) {
   enum class Action { kEnter, kOtherKey, kJump, kNext, kPrevious };
   struct Case {
     const char* what;
+    Text total;
     Text box;
-    bool previous_enabled;
     Action action;
     std::vector<std::string> want_paths;
     Text want_box;
     bool want_previous_disabled;
+    bool want_next_disabled;
   };
   const Case kCases[] = {
-      {"pasted abc, Enter", "abc", false, Action::kEnter, {"/forum-98-abc.html"}, "abc", true},
-      {"pasted abc, jump (box rewrote it)",
-       "",
+      {"pasted abc, Enter", "37", "abc", Action::kEnter, {"/forum-98-1.html"}, "1", true, false},
+      {"emptied box, jump", "37", "", Action::kJump, {"/forum-98-1.html"}, "1", true, false},
+      {"negative, Enter", "37", "-5", Action::kEnter, {"/forum-98-1.html"}, "1", true, false},
+      {"next from abc", "37", "abc", Action::kNext, {"/forum-98-1.html"}, "1", true, false},
+      {"previous from 1", "37", "1", Action::kPrevious, {"/forum-98-1.html"}, "1", true, false},
+      {"previous onto 1", "37", "2", Action::kPrevious, {"/forum-98-1.html"}, "1", true, false},
+      {"previous from 3", "37", "3", Action::kPrevious, {"/forum-98-2.html"}, "2", false, false},
+      {"next onto the last page",
+       "37",
+       "36",
+       Action::kNext,
+       {"/forum-98-37.html"},
+       "37",
        false,
-       Action::kJump,
-       {"/forum-98-.html"},
-       "",
        true},
-      {"pasted abc, next (box rewrote it)",
+      {"next beyond the total",
+       "37",
+       "37",
+       Action::kNext,
+       {"/forum-98-37.html"},
+       "37",
+       false,
+       true},
+      {"jump beyond the total",
+       "37",
+       "99",
+       Action::kJump,
+       {"/forum-98-37.html"},
+       "37",
+       false,
+       true},
+      {"next while the total is unknown",
        "",
-       false,
+       "37",
        Action::kNext,
-       {"/forum-98-1.html"},
-       "1",
-       false},
-      {"next from abc with Enter's text",
-       "abc",
+       {"/forum-98-38.html"},
+       "38",
        false,
-       Action::kNext,
-       {"/forum-98-1.html"},
-       "1",
        false},
-      {"previous below 1", "1", true, Action::kPrevious, {"/forum-98-0.html"}, "0", false},
-      {"previous below 0", "0", true, Action::kPrevious, {"/forum-98--1.html"}, "-1", false},
-      {"previous onto 1", "2", true, Action::kPrevious, {"/forum-98-1.html"}, "1", true},
-      {"next beyond the total", "37", false, Action::kNext, {"/forum-98-38.html"}, "38", false},
-      {"a key other than Enter", "5", false, Action::kOtherKey, {}, "5", true},
+      {"a one-page board", "1", "1", Action::kEnter, {"/forum-98-1.html"}, "1", true, true},
+      {"a key other than Enter", "37", "5", Action::kOtherKey, {}, "5", true, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -106,8 +121,8 @@ TEST_F(BoardListingTest, PageChoicesRequestThePageAsTheBoxReadsIt) {
     auto internet = client_for(site.port());
     FakeWindow window;
     ForumContext forum{state_, window, *internet};
+    window.control(Control::标签2).text = c.total;
     window.control(Control::编辑框1).text = c.box;
-    window.control(Control::按钮2).disabled = !c.previous_enabled;
     switch (c.action) {
       case Action::kEnter:
         listing_page_key_down(forum, kEnterKeyCode, 0);
@@ -128,6 +143,7 @@ TEST_F(BoardListingTest, PageChoicesRequestThePageAsTheBoxReadsIt) {
     EXPECT_EQ(site.requested_paths(), c.want_paths);
     EXPECT_EQ(window.control(Control::编辑框1).text, c.want_box);
     EXPECT_EQ(window.control(Control::按钮2).disabled, c.want_previous_disabled);
+    EXPECT_EQ(window.control(Control::按钮3).disabled, c.want_next_disabled);
   }
 }
 
@@ -152,8 +168,8 @@ TEST_F(BoardListingTest, RowsStepTheProgressBarByTruncatedSharesThenShowTheNote)
     std::vector<int32_t> want_positions;
   };
   const Case kCases[] = {
-      {3, {33, 66, 100, 0}},
-      {7, {14, 28, 42, 57, 71, 85, 100, 0}},
+      {3, {0, 33, 66, 100, 0}},
+      {7, {0, 14, 28, 42, 57, 71, 85, 100, 0}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.rows);
@@ -183,33 +199,75 @@ TEST_F(BoardListingTest, EachLoadReplacesTheRowsOfTheLast) {
   EXPECT_EQ(note(), done_note(3));
 }
 
-TEST_F(BoardListingTest, PageWithoutRowsLeavesProgressAndNoteAlone) {
-  set_page_box("3");
-  load_listing_page(forum_);
-  window_.control(Control::进度条1).position = 42;
-  set_page_box("0");
-  load_listing_page(forum_);
-  EXPECT_TRUE(window_.rows().empty());
-  EXPECT_EQ(progress(), 42);
-  EXPECT_EQ(note(), done_note(3));
+// The note says what the load is doing while the page is on its way, and then how it ended;
+// the bar is back at 0 either way.
+TEST_F(BoardListingTest, NoteTellsHowTheLoadWentAndNeverKeepsAnEarlierOne) {
+  using namespace std::chrono_literals;
+  const Text loading = gbk_from_utf8("正在获取…");
+  struct Case {
+    const char* what;
+    int page;  // 6 never answers
+    bool refused;
+    size_t body_cap;
+    const char* want_note;  // UTF-8; empty: the completion note for 3 rows
+  };
+  const Case kCases[] = {
+      {"rows", 3, false, 1 << 20, ""},
+      {"a page without rows", 5, false, 1 << 20, "没有找到相关内容"},
+      {"refused connection", 3, true, 1 << 20, "获取失败：无法连接论坛"},
+      {"no answer", 6, false, 1 << 20, "获取失败：连接超时"},
+      {"missing page", 4, false, 1 << 20, "获取失败：论坛返回错误 404"},
+      {"oversized page", 7, false, 1000, "获取失败：页面过大"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    FixtureForum site;
+    site.set_page("/forum-98-3.html", listing_fixture_page(3));
+    site.set_page("/forum-98-5.html", listing_fixture_page(0));
+    site.set_page("/forum-98-7.html", listing_fixture_page(20));
+    site.set_silent("/forum-98-6.html");
+    int port = site.port();
+    if (c.refused) port = FixtureForum().port();  // closed again at once
+    auto internet = client_for(port, 1s, c.body_cap);
+    FakeWindow window;
+    window.control(Control::透明标签1).text = done_note(9);  // an earlier load's
+    window.control(Control::进度条1).position = 42;
+    std::vector<Text> notes_while_waiting;
+    internet->set_waiting_routine([&] {
+      notes_while_waiting.push_back(window.control(Control::透明标签1).text);
+      EXPECT_EQ(window.control(Control::进度条1).position, 0);
+    });
+    ForumContext forum{state_, window, *internet};
+    window.control(Control::编辑框1).text = number_to_text(c.page);
+    load_listing_page(forum);
+    for (const Text& note : notes_while_waiting) EXPECT_EQ(note, loading);
+    if (c.page == 6) {
+      EXPECT_FALSE(notes_while_waiting.empty());
+    }
+    const Text want = *c.want_note ? gbk_from_utf8(c.want_note) : done_note(3);
+    EXPECT_EQ(window.control(Control::透明标签1).text, want);
+    EXPECT_EQ(window.control(Control::进度条1).position, 0);
+    if (*c.want_note) {
+      EXPECT_TRUE(window.rows().empty());
+    }
+  }
 }
 
-TEST_F(BoardListingTest, FailedDownloadLeavesEmptyListAndProgressAndNoteAlone) {
-  set_page_box("3");
-  load_listing_page(forum_);
-  int closed_port;
-  {
-    FixtureForum stopped;
-    closed_port = stopped.port();
+// The total follows every listing page that carries it, so a forum that was down when the
+// window opened is counted once it answers; a page without it, or a failed load, changes
+// nothing.
+TEST_F(BoardListingTest, PageTotalRecoversAfterAFailedStart) {
+  show_board_page_count(forum_);  // page 1 is missing
+  EXPECT_EQ(window_.control(Control::标签2).text, "");
+  EXPECT_EQ(note(), gbk_from_utf8("获取失败：论坛返回错误 404"));
+  forum_site_.set_page("/forum-98-2.html", listing_fixture_page(3, "37"));
+  forum_site_.set_page("/forum-98-4.html", listing_fixture_page(3, ""));
+  for (const char* page : {"2", "4", "9"}) {
+    SCOPED_TRACE(page);
+    set_page_box(page);
+    load_listing_page(forum_);
+    EXPECT_EQ(window_.control(Control::标签2).text, "37");
   }
-  auto unreachable = client_for(closed_port);
-  ForumContext forum{state_, window_, *unreachable};
-  window_.control(Control::进度条1).position = 42;
-  load_listing_page(forum);
-  EXPECT_TRUE(window_.rows().empty());
-  EXPECT_EQ(state_.listing_page_text, "");
-  EXPECT_EQ(progress(), 42);
-  EXPECT_EQ(note(), done_note(3));
 }
 
 // The bundled demo forum's pages yield exactly the threads it lists.
@@ -229,9 +287,9 @@ TEST(BoardListingOnDemoForum, ListsTheThreadsOfTheRequestedPage) {
     ASSERT_EQ(window.rows().size(), threads.size());
     for (size_t i = 0; i < threads.size(); ++i) {
       const BoardThread& thread = demo.site().threads[threads[i]];
-      const FakeWindow::Row want{
-          number_to_text(static_cast<int64_t>(i) + 1), html_escape(thread.title),
-          listing_thread_url(forum_base_url(), thread.tid, page), html_escape(thread.author)};
+      const FakeWindow::Row want{number_to_text(static_cast<int64_t>(i) + 1), thread.title,
+                                 listing_thread_url(forum_base_url(), thread.tid, page),
+                                 thread.author};
       EXPECT_EQ(window.rows()[i], want);
     }
   }

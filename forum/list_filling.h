@@ -1,16 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/window_services.h"
+#include "text/text.h"
 
-// Appends a row whose first cell numbers it after the rows already in the list; returns the
-// new row's index.
-int32_t append_numbered_row(WindowServices& window);
+// One thread as a page lists it (GBK): the title and the author as the page writes them, with
+// their character references, and the thread's full address.
+struct ThreadRow {
+  Text title;
+  Text url;
+  Text author;
+};
 
-// Moves the progress bar to the share of `done` rows out of `total`, truncated toward zero.
-void show_fill_progress(WindowServices& window, int32_t done, int32_t total);
-
-// Ends a fill: when the bar reads 100 it goes back to 0 and the note tells the row count.
-// After a fill that added no rows the bar and the note keep what they showed.
-void finish_fill(WindowServices& window, int32_t total);
+// Fills the emptied list with rows numbered from 1, moving the progress bar to the share done
+// (truncated toward zero) after each, then ends the load's note with the row count, or with
+// "没有找到相关内容" when there are none. Titles and authors show their character references
+// decoded, e.g. "Tom&#039;s" as "Tom's", and a title cell has the whole title as its tooltip;
+// the address is written as it stands. Returns the index of the last row appended, -1 if none.
+int32_t fill_thread_list(WindowServices& window, const std::vector<ThreadRow>& rows);

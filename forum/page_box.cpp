@@ -1,14 +1,36 @@
 #include "forum/page_box.h"
 
+#include <optional>
+
 #include "text/text_primitives.h"
+
+namespace {
+
+// The page total the label shows; none while it is empty or reads no page.
+std::optional<int32_t> known_total(const WindowServices& window, const PagingControls& paging) {
+  const int32_t total = text_to_integer(window.read_text(paging.total, Property::kText));
+  return total >= 1 ? std::optional<int32_t>(total) : std::nullopt;
+}
+
+}  // namespace
 
 void step_page_box(WindowServices& window, Control box, double step) {
   const int32_t page = text_to_integer(window.read_text(box, Property::kText));
   window.write_text(box, Property::kText, number_to_text(static_cast<double>(page) + step));
 }
 
-void disable_previous_on_page_one(WindowServices& window, Control box, Control previous_button) {
-  if (texts_equal(window.read_text(box, Property::kText), "1")) {
-    window.write_integer(previous_button, Property::kDisabled, 1);
+int32_t settle_requested_page(WindowServices& window, const PagingControls& paging) {
+  int32_t page = text_to_integer(window.read_text(paging.page_box, Property::kText));
+  if (const std::optional<int32_t> total = known_total(window, paging); total && page > *total) {
+    page = *total;
   }
+  if (page < 1) page = 1;
+  window.write_text(paging.page_box, Property::kText, number_to_text(page));
+  return page;
+}
+
+void show_paging_buttons(WindowServices& window, const PagingControls& paging, int32_t page) {
+  const std::optional<int32_t> total = known_total(window, paging);
+  window.write_integer(paging.previous, Property::kDisabled, page > 1 ? 0 : 1);
+  window.write_integer(paging.next, Property::kDisabled, !total || page < *total ? 0 : 1);
 }

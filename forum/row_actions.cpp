@@ -7,9 +7,13 @@ namespace {
 
 constexpr int32_t kUrlColumn = 2;
 
-Text selected_url(WindowServices& window) {
-  const int32_t row = window.read_integer(Control::超级列表框1, Property::kSelectedRow);
-  return window.cell_text(Control::超级列表框1, row, kUrlColumn);
+int32_t selected_row(const WindowServices& window) {
+  return window.read_integer(Control::超级列表框1, Property::kSelectedRow);
+}
+
+// The selected row's address; empty when no row is selected.
+Text selected_url(const WindowServices& window) {
+  return window.cell_text(Control::超级列表框1, selected_row(window), kUrlColumn);
 }
 
 bool is_web_address(const Text& url) {
@@ -19,13 +23,20 @@ bool is_web_address(const Text& url) {
 
 }  // namespace
 
-void show_row_menu(ForumContext& forum) { forum.window.pop_up_menu(Menu::操作); }
+// Without a row (an empty list, a click below the last row) the menu's items lead nowhere, so
+// they are greyed out.
+void show_row_menu(ForumContext& forum) {
+  forum.window.pop_up_menu(Menu::操作, selected_row(forum.window) >= 0);
+}
 
 void open_selected_url(ForumContext& forum) { open_url(forum.window, selected_url(forum.window)); }
 
+// Nothing to copy leaves the clipboard as it was and says nothing.
 void copy_selected_url(ForumContext& forum) {
   static const Text copied = gbk_from_utf8("完成复制");
-  forum.window.set_clipboard_text(selected_url(forum.window));
+  const Text url = selected_url(forum.window);
+  if (url.empty()) return;
+  forum.window.set_clipboard_text(url);
   forum.window.show_message(copied);
 }
 

@@ -5,13 +5,14 @@
 
 // Actions on the selected thread row: its address opened in the browser or copied.
 
-// Pops up the row menu; the chosen item runs its own handler afterwards.
+// Pops up the row menu, its items usable only while a row is selected; the chosen item runs its
+// own handler afterwards.
 void show_row_menu(ForumContext& forum);
 
-// Opens the selected row's address with the user's default handler.
+// Opens the selected row's address with the user's default handler; nothing without a row.
 void open_selected_url(ForumContext& forum);
 
-// Puts the selected row's address on the clipboard and says so.
+// Puts the selected row's address on the clipboard and says so; nothing without a row.
 void copy_selected_url(ForumContext& forum);
 
 // Hands an http or https address to the user's default handler. Anything else (an empty

@@ -47,15 +47,21 @@ TEST_F(RowActionsTest, MenuItemsAndDoubleClickActOnTheSelectedRow) {
   EXPECT_EQ(window_.popped_up_menus(), (std::vector<Menu>{Menu::操作, Menu::操作}));
 }
 
-TEST_F(RowActionsTest, WithoutSelectedRowOpenStartsNothingAndCopyPutsEmptyText) {
+// With no row selected the menu's items are greyed out, and neither a double click nor a copy
+// (as Ctrl+C asks for one) does anything: the clipboard keeps what it had.
+TEST_F(RowActionsTest, WithoutSelectedRowNothingIsOpenedOrCopied) {
   add_row(url_);
   window_.set_clipboard_text("before");
   handlers_.open_selected_url();
   right_click_and_choose(MenuItem::跳转到网址);
+  EXPECT_FALSE(window_.last_menu_items_enabled());
+  handlers_.copy_selected_url();
   EXPECT_TRUE(window_.opened_urls().empty());
-  right_click_and_choose(MenuItem::复制网址);
-  EXPECT_EQ(window_.clipboard_text(), "");
-  EXPECT_EQ(window_.messages(), std::vector<Text>{copied_});
+  EXPECT_EQ(window_.clipboard_text(), "before");
+  EXPECT_TRUE(window_.messages().empty());
+  select_row(0);
+  right_click_and_choose(std::nullopt);
+  EXPECT_TRUE(window_.last_menu_items_enabled());
 }
 
 TEST_F(RowActionsTest, RightClickOnEmptyListPopsUpTheMenuAndClosingItDoesNothing) {

@@ -21,9 +21,10 @@
 // forum address, so a client made by client_for() reaches them under that address.
 
 // A client whose connections to the program's forum address go to 127.0.0.1:port instead; it
-// gives up on a connection or a stalled transfer after `timeouts`.
+// gives up on a connection or a stalled transfer after `timeouts`, and on a body beyond body_cap.
 std::unique_ptr<CurlInternetClient> client_for(
-    int port, std::chrono::seconds timeouts = std::chrono::seconds(5));
+    int port, std::chrono::seconds timeouts = std::chrono::seconds(5),
+    size_t body_cap = CurlClientSettings().body_cap);
 
 // The bundled demo forum.
 class LoopbackDemoForum {

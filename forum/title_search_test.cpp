@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/fake_window.h"
-#include "demo_forum/html_text.h"
 #include "demo_forum/title_search.h"
 #include "forum/forum_site.h"
 #include "forum/test_forums.h"
@@ -117,33 +116,83 @@ TEST_F(TitleSearchTest, PostsTheFormWithEveryKeywordBytePercentEncoded) {
   }
 }
 
-TEST_F(TitleSearchTest, PagerLinksGiveThePageCountAndTheResultAddress) {
+// A search with a single page of results has no pager: its rows are those of the answer the
+// form's redirect led to, and nothing more is asked for.
+TEST_F(TitleSearchTest, PagerLinksGiveThePageCountAndOnePageIsListedFromTheAnswer) {
   struct Case {
     int links;
     Text want_count;
+    std::vector<std::string> want_paths;
   };
-  const Case kCases[] = {{0, "1"}, {4, "5"}};
+  const Case kCases[] = {
+      {0, "1", {kSearchForm, result_path("1")}},
+      {4, "5", {kSearchForm, result_path("1"), result_path("1")}},
+  };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.links);
     FixtureForum site;
     site.set_redirect(kSearchForm, result_path("1"));
-    site.set_page(result_path("1"), pager_page(c.links));
+    site.set_page(result_path("1"), pager_page(c.links) + result_page(2));
     auto internet = client_for(site.port());
     FakeWindow window;
     ForumContext forum{state_, window, *internet};
+    window.control(Control::编辑框3).text = "3";
     run_title_search(forum);
     EXPECT_EQ(window.control(Control::标签5).text, c.want_count);
-    // Without pager links the search answer names no search: only the page number remains.
-    EXPECT_EQ(site.requested_paths().back(), c.links == 0 ? "/search.php?1" : result_path("1"));
+    EXPECT_EQ(site.requested_paths(), c.want_paths);
+    EXPECT_EQ(window.rows().size(), 2u);
+    EXPECT_EQ(window.control(Control::编辑框3).text, "1");
+    EXPECT_EQ(window.control(Control::透明标签1).text, done_note(2));
   }
 }
 
-TEST_F(TitleSearchTest, FreeTextInThePageBoxRequestsPageZeroAndStays) {
-  serve_search(4);
-  set_page_box("abc");
-  run_title_search(forum_);
-  EXPECT_EQ(last_request(), result_path("0"));
-  EXPECT_EQ(page_box(), "abc");
+// "搜索" starts a new search at page 1; the other ways ask for the page the box names, within
+// the result pages the answer counts, and leave the box reading it.
+TEST_F(TitleSearchTest, EachWayOfSearchingAsksForAResultPageAndSetsTheButtons) {
+  enum class Action { kSearch, kEnter, kNext, kPrevious };
+  struct Case {
+    const char* what;
+    Text box;
+    Action action;
+    std::string want_page;
+    bool want_previous_disabled;
+    bool want_next_disabled;
+  };
+  const Case kCases[] = {
+      {"a new search from page 7", "7", Action::kSearch, "1", true, false},
+      {"Enter on page 3", "3", Action::kEnter, "3", false, false},
+      {"Enter on free text", "abc", Action::kEnter, "1", true, false},
+      {"Enter beyond the total", "9", Action::kEnter, "5", false, true},
+      {"next onto the last page", "4", Action::kNext, "5", false, true},
+      {"next beyond the total", "9", Action::kNext, "5", false, true},
+      {"previous onto page 1", "2", Action::kPrevious, "1", true, false},
+      {"previous from page 1", "1", Action::kPrevious, "1", true, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    FakeWindow window;
+    ForumContext forum{state_, window, *internet_};
+    serve_search(4);
+    window.control(Control::编辑框3).text = c.box;
+    switch (c.action) {
+      case Action::kSearch:
+        run_title_search(forum);
+        break;
+      case Action::kEnter:
+        search_page_key_down(forum, kEnterKeyCode, 0);
+        break;
+      case Action::kNext:
+        next_search_page(forum);
+        break;
+      case Action::kPrevious:
+        previous_search_page(forum);
+        break;
+    }
+    EXPECT_EQ(last_request(), result_path(c.want_page));
+    EXPECT_EQ(window.control(Control::编辑框3).text, c.want_page);
+    EXPECT_EQ(window.control(Control::按钮6).disabled, c.want_previous_disabled);
+    EXPECT_EQ(window.control(Control::按钮5).disabled, c.want_next_disabled);
+  }
 }
 
 TEST_F(TitleSearchTest, HighlightedRowsAreListedJoinedAndTheOthersNot) {
@@ -155,30 +204,12 @@ TEST_F(TitleSearchTest, HighlightedRowsAreListedJoinedAndTheOthersNot) {
                                listing_author(i)};
     EXPECT_EQ(window_.rows()[i - 1], want);
   }
-  EXPECT_EQ(window_.integer_writes(Control::进度条1), (std::vector<int32_t>{33, 66, 100, 0}));
+  EXPECT_EQ(window_.integer_writes(Control::进度条1), (std::vector<int32_t>{0, 33, 66, 100, 0}));
   EXPECT_EQ(window_.control(Control::透明标签1).text, done_note(3));
 }
 
-TEST_F(TitleSearchTest, NextOntoTheLastPageDisablesNextAndEnablesPrevious) {
-  serve_search(4);
-  set_page_box("4");
-  next_search_page(forum_);
-  EXPECT_EQ(last_request(), result_path("5"));
-  EXPECT_EQ(page_box(), "5");
-  EXPECT_FALSE(previous_disabled());
-  EXPECT_TRUE(next_disabled());
-}
-
-TEST_F(TitleSearchTest, NextFromBeyondTheTotalKeepsNextEnabled) {
-  serve_search(4);
-  set_page_box("9");
-  next_search_page(forum_);
-  EXPECT_EQ(last_request(), result_path("10"));
-  EXPECT_FALSE(next_disabled());
-}
-
-// Going back from the last page, or searching anew, makes "next" usable again.
-TEST_F(TitleSearchTest, PreviousOntoPageOneDisablesPreviousAndReenablesNext) {
+// Going back from the last page makes "next" usable again, and a new search starts over.
+TEST_F(TitleSearchTest, PreviousFromTheLastPageReenablesNext) {
   serve_search(1);
   next_search_page(forum_);
   EXPECT_TRUE(next_disabled());
@@ -189,9 +220,11 @@ TEST_F(TitleSearchTest, PreviousOntoPageOneDisablesPreviousAndReenablesNext) {
   EXPECT_FALSE(next_disabled());
   next_search_page(forum_);
   EXPECT_TRUE(next_disabled());
+  EXPECT_FALSE(previous_disabled());
   run_title_search(forum_);
+  EXPECT_EQ(page_box(), "1");
   EXPECT_FALSE(next_disabled());
-  EXPECT_FALSE(previous_disabled());  // "搜索" leaves "上一页" as it was
+  EXPECT_TRUE(previous_disabled());
 }
 
 TEST_F(TitleSearchTest, EnterInThePageBoxSearchesAndOtherKeysDoNothing) {
@@ -202,26 +235,62 @@ TEST_F(TitleSearchTest, EnterInThePageBoxSearchesAndOtherKeysDoNothing) {
   EXPECT_EQ(last_request(), result_path("1"));
 }
 
-TEST_F(TitleSearchTest, FailedPostStillRequestsThePageByNumberAlone) {
-  site_.set_page("/search.php?1", result_page(2));
-  run_title_search(forum_);  // the form's address answers 404 with an empty body
-  EXPECT_EQ(window_.control(Control::标签5).text, "1");
-  EXPECT_EQ(last_request(), "/search.php?1");
-  EXPECT_EQ(window_.rows().size(), 2u);
-}
-
-TEST_F(TitleSearchTest, FailedGetLeavesEmptyListAndProgressAndNoteAlone) {
+// A failed exchange says why and asks for nothing more; the page total stays as it was.
+TEST_F(TitleSearchTest, FailedPostOrResultPageSaysWhyAndLeavesTheTotal) {
   serve_search(4);
   run_title_search(forum_);
-  window_.control(Control::进度条1).position = 42;
-  site_.set_page(result_path("2"), "");  // the result page comes back empty
+  ASSERT_EQ(window_.control(Control::标签5).text, "5");
+
+  FixtureForum down;  // answers 404 to everything
+  auto internet = client_for(down.port());
+  ForumContext forum{state_, window_, *internet};
+  run_title_search(forum);
+  EXPECT_EQ(down.requested_paths(), std::vector<std::string>{kSearchForm});
+  EXPECT_EQ(window_.control(Control::透明标签1).text, gbk_from_utf8("获取失败：论坛返回错误 404"));
+  EXPECT_EQ(window_.control(Control::标签5).text, "5");
+  EXPECT_TRUE(window_.rows().empty());
+
+  FixtureForum half;  // answers the form, but has no result pages
+  half.set_redirect(kSearchForm, "/answer");
+  half.set_page("/answer", pager_page(4) + result_page(3));
+  auto half_internet = client_for(half.port());
+  ForumContext half_forum{state_, window_, *half_internet};
   set_page_box("2");
-  run_title_search(forum_);
-  EXPECT_EQ(last_request(), result_path("2"));
+  search_page_key_down(half_forum, kEnterKeyCode, 0);
+  EXPECT_EQ(half.requested_paths().back(), result_path("2"));
+  EXPECT_EQ(window_.control(Control::透明标签1).text, gbk_from_utf8("获取失败：论坛返回错误 404"));
   EXPECT_TRUE(window_.rows().empty());
   EXPECT_EQ(state_.search_page_text, "");
-  EXPECT_EQ(window_.control(Control::进度条1).position, 42);
-  EXPECT_EQ(window_.control(Control::透明标签1).text, done_note(3));
+  EXPECT_FALSE(previous_disabled());
+}
+
+// Titles and authors show what the page means, not how it escapes it: each character reference
+// decoded once, a character GBK lacks shown as itself, and the whole title as the tooltip.
+TEST_F(TitleSearchTest, TitlesAndAuthorsShowTheirCharacterReferencesDecoded) {
+  Text page;
+  const char* kTitles[] = {"Tom&#039;s ", "&amp;#39; ", "&#128512; ", "&bogus; "};
+  for (int i = 0; i < 4; ++i) {
+    page += join_texts("<li><h3><a href=\"", forum_base_url(),
+                       "/forum.php?mod=viewthread&amp;tid=", number_to_text(i),
+                       "&amp;highlight=x\" target=\"_blank\">", kTitles[i],
+                       "<strong><font color=\"#ff0000\">C++</font></strong> &lt;tool&gt;</a>\n"
+                       "</h3>\n<a href=\"space-uid-1.html\">A&amp;B</a></li>\n");
+  }
+  site_.set_redirect(kSearchForm, "/answer");
+  site_.set_page("/answer", page);
+  run_title_search(forum_);
+  const std::u16string kWant[] = {u"Tom's C++ <tool>", u"&#39; C++ <tool>",
+                                  u"\U0001F600 C++ <tool>", u"&bogus; C++ <tool>"};
+  ASSERT_EQ(window_.rows().size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(kTitles[i]);
+    EXPECT_EQ(window_.shown_cell(i, 1), kWant[i]);
+    EXPECT_EQ(window_.cell_tooltip(i, 1), kWant[i]);
+    EXPECT_EQ(window_.shown_cell(i, 3), u"A&B");
+    EXPECT_EQ(window_.cell_text(Control::超级列表框1, i, 2),
+              join_texts(forum_base_url(), "/forum.php?mod=viewthread&tid=", number_to_text(i),
+                         "&highlight=x"));
+  }
 }
 
 // On the bundled demo forum a Chinese keyword lists the threads whose titles hold it.
@@ -234,15 +303,15 @@ TEST(TitleSearchOnDemoForum, ChineseKeywordListsHighlightedThreads) {
   const Text keyword = gbk_from_utf8("源码");
   window.control(Control::编辑框2).text = keyword;
   window.control(Control::编辑框3).text = "2";
-  run_title_search(forum);
+  search_page_key_down(forum, kEnterKeyCode, 0);
   const std::vector<int32_t> hits = title_search_hits(demo.site().threads, keyword);
   EXPECT_EQ(window.control(Control::标签5).text, number_to_text(search_page_count(hits.size())));
   ASSERT_EQ(window.rows().size(), static_cast<size_t>(kResultsPerPage));
   for (size_t i = 0; i < window.rows().size(); ++i) {
     const BoardThread& thread = demo.site().threads[hits[kResultsPerPage + i]];
-    const FakeWindow::Row want{
-        number_to_text(static_cast<int64_t>(i) + 1), html_escape(thread.title),
-        result_thread_url(forum_base_url(), thread.tid, keyword), html_escape(thread.author)};
+    const FakeWindow::Row want{number_to_text(static_cast<int64_t>(i) + 1), thread.title,
+                               result_thread_url(forum_base_url(), thread.tid, keyword),
+                               thread.author};
     EXPECT_EQ(window.rows()[i], want);
   }
 }

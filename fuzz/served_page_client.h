@@ -25,9 +25,9 @@ class ServedPageClient final : public InternetClient {
                               uint32_t) override {
     return InternetHandle{3};
   }
-  bool send(InternetHandle, const Text&, std::string_view) override {
+  ExchangeStatus send(InternetHandle, const Text&, std::string_view) override {
     read_offset_ = 0;
-    return true;
+    return {ExchangeOutcome::kCompleted, 200};
   }
   uint32_t read(InternetHandle, unsigned char* buffer, uint32_t size) override;
   uint64_t data_available(InternetHandle) override { return body_.size() - read_offset_; }

@@ -142,6 +142,7 @@ struct Transfer {
   // the verb HEAD and ends as soon as its head is in, since no body follows it.
   bool ends_with_head;
   bool ended_with_head = false;
+  bool body_too_large = false;
 };
 
 // Keeps the head of the latest response: a redirection that is followed, or an interim 1xx
@@ -175,6 +176,7 @@ size_t collect_body(char* data, size_t size, size_t count, void* target) {
   // Returning less than was handed over makes libcurl abort the transfer.
   if (size * count > transfer.body_cap - body.size()) {
     body = ByteBuffer();
+    transfer.body_too_large = true;
     return 0;
   }
   if (body.empty()) {
@@ -207,6 +209,25 @@ CURLcode perform_in_slices(CURL* curl, std::chrono::milliseconds slice,
   }
   curl_multi_remove_handle(multi.get(), curl);
   return result;
+}
+
+// How a transfer that ended with result went, in the terms a caller tells the user.
+ExchangeStatus exchange_status(CURL* curl, CURLcode result, const Transfer& transfer) {
+  long http_status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &http_status);
+  ExchangeStatus status{ExchangeOutcome::kBroken, static_cast<int32_t>(http_status)};
+  if (result == CURLE_OK || transfer.ended_with_head) {
+    status.outcome = ExchangeOutcome::kCompleted;
+  } else if (transfer.body_too_large || result == CURLE_FILESIZE_EXCEEDED) {
+    status.outcome = ExchangeOutcome::kBodyTooLarge;
+  } else if (result == CURLE_OPERATION_TIMEDOUT) {
+    status.outcome = ExchangeOutcome::kTimedOut;
+  } else if (result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_HOST ||
+             result == CURLE_COULDNT_RESOLVE_PROXY || result == CURLE_SSL_CONNECT_ERROR ||
+             result == CURLE_PEER_FAILED_VERIFICATION) {
+    status.outcome = ExchangeOutcome::kCannotConnect;
+  }
+  return status;
 }
 
 }  // namespace
@@ -272,12 +293,12 @@ InternetHandle CurlInternetClient::open_request(InternetHandle connection, const
   return state_->add(Request{connection, verb, path.empty() ? "/" : path, version, flags, {}, {}});
 }
 
-bool CurlInternetClient::send(InternetHandle request_handle, const Text& header_block,
-                              std::string_view body) {
+ExchangeStatus CurlInternetClient::send(InternetHandle request_handle, const Text& header_block,
+                                        std::string_view body) {
   Request* request = state_->find<Request>(request_handle);
   Connection* connection = request ? state_->find<Connection>(request->connection) : nullptr;
   Session* session = connection ? state_->find<Session>(connection->session) : nullptr;
-  if (!session) return false;
+  if (!session) return {};
   request->head.clear();
   std::string storage = std::move(state_->spare_body).release();
   storage.clear();
@@ -286,7 +307,7 @@ bool CurlInternetClient::send(InternetHandle request_handle, const Text& header_
 
   CurlHolder holder(curl_easy_init());
   CURL* curl = holder.get();
-  if (!curl) return false;
+  if (!curl) return {};
   const uint32_t flags = request->flags;
   const bool secure = flags & kFlagSecure;
   const char* scheme = secure ? "https" : "http";
@@ -367,8 +388,8 @@ bool CurlInternetClient::send(InternetHandle request_handle, const Text& header_
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  return perform_in_slices(curl, kWaitingSlice, state_->waiting_routine) == CURLE_OK ||
-         transfer.ended_with_head;
+  const CURLcode result = perform_in_slices(curl, kWaitingSlice, state_->waiting_routine);
+  return exchange_status(curl, result, transfer);
 }
 
 uint32_t CurlInternetClient::read(InternetHandle request_handle, unsigned char* buffer,

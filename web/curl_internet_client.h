@@ -48,7 +48,8 @@ class CurlInternetClient final : public InternetClient {
   InternetHandle connect(InternetHandle internet, const Text& host, int32_t port) override;
   InternetHandle open_request(InternetHandle connection, const Text& verb, const Text& path,
                               const Text& version, uint32_t flags) override;
-  bool send(InternetHandle request, const Text& header_block, std::string_view body) override;
+  ExchangeStatus send(InternetHandle request, const Text& header_block,
+                      std::string_view body) override;
   uint32_t read(InternetHandle request, unsigned char* buffer, uint32_t size) override;
   uint64_t data_available(InternetHandle request) override;
   bool query_raw_headers(InternetHandle request, std::span<char> buffer) override;

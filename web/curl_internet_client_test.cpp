@@ -417,7 +417,7 @@ TEST(CurlFetch, ProxyCarriesTheRequestsItIsNamedForAndTheEnvironmentNone) {
     InternetHandle connection = client.connect(internet, "127.0.0.1", server.port());
     InternetHandle request =
         client.open_request(connection, "GET", "/page", "HTTP/1.1", c.secure ? kFlagSecure : 0);
-    EXPECT_TRUE(client.send(request, "Accept: */*", {}));
+    EXPECT_TRUE(client.send(request, "Accept: */*", {}).page_came());
     unsigned char buffer[64] = {};
     uint32_t count = client.read(request, buffer, sizeof buffer);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), count),

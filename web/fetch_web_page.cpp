@@ -92,7 +92,10 @@ Text cookies_set_by(const Text& raw_headers) {
 ByteBuffer fetch_web_page(InternetClient& client, const Text& url, int32_t method,
                           const Text& text_body, Text* cookies, Text* returned_cookies,
                           Text* headers, Text* raw_headers, bool no_redirect, ByteBuffer* byte_body,
-                          const Text& proxy) {
+                          const Text& proxy, ExchangeStatus* status) {
+  ExchangeStatus omitted_status;
+  ExchangeStatus& exchange = status ? *status : omitted_status;
+  exchange = {ExchangeOutcome::kCannotConnect, 0};
   if (method < 0 || method > 2) method = 0;
   const Text verb = verb_of(method);
   const bool is_https = lower_case_text(left_part(url, 5)) == "https";
@@ -124,15 +127,16 @@ ByteBuffer fetch_web_page(InternetClient& client, const Text& url, int32_t metho
   complete_header_block(block, url, cookies ? *cookies : Text());
 
   if (method == 0) {
-    client.send(request, block, {});
+    exchange = client.send(request, block, {});
   } else {
     ByteBuffer omitted_body;
     ByteBuffer& body = byte_body ? *byte_body : omitted_body;
     if (body.empty()) body = text_to_bytes(text_body);
-    client.send(request, block, body.view());
+    exchange = client.send(request, block, body.view());
   }
 
-  ByteBuffer body = read_body(client, request);
+  ByteBuffer body;
+  if (exchange.outcome == ExchangeOutcome::kCompleted) body = read_body(client, request);
   Text head = query_raw_headers(client, request);
   client.close(request);
   client.close(connection);

@@ -8,7 +8,9 @@
 
 // Performs one HTTP or HTTPS request through client and returns the response body: empty when
 // the session, connection or request cannot be opened (every out-argument then keeps the
-// caller's value) and when no byte arrives. A null pointer is an omitted argument.
+// caller's value), when the exchange broke off before its end (a cut body is never passed off
+// as the page) and when no byte arrives. An error status's body is returned like any other.
+// A null pointer is an omitted argument.
 //  - url: "http://" or "https://", host, optional ":port", path and query (GBK text).
 //  - method: 0 GET, 1 POST, 2 HEAD; any other value is GET.
 //  - text_body: the body of a POST or HEAD when byte_body is empty.
@@ -22,8 +24,10 @@
 //  - byte_body (in/out): the body of a POST or HEAD, before text_body; an empty one receives
 //    the bytes of text_body.
 //  - proxy: "host:port" of an HTTP proxy; empty for a direct connection.
+//  - status (out): how the exchange ended and the final response's status.
 ByteBuffer fetch_web_page(InternetClient& client, const Text& url, int32_t method = 0,
                           const Text& text_body = {}, Text* cookies = nullptr,
                           Text* returned_cookies = nullptr, Text* headers = nullptr,
                           Text* raw_headers = nullptr, bool no_redirect = false,
-                          ByteBuffer* byte_body = nullptr, const Text& proxy = {});
+                          ByteBuffer* byte_body = nullptr, const Text& proxy = {},
+                          ExchangeStatus* status = nullptr);

@@ -20,6 +20,7 @@ class RecordingClient : public InternetClient {
   Failing failing = Failing::kNothing;
   std::string response_body;
   std::optional<Text> response_head;
+  ExchangeStatus response_status{ExchangeOutcome::kCompleted, 200};
 
   Text agent;
   InternetAccess access{};
@@ -51,12 +52,12 @@ class RecordingClient : public InternetClient {
     verb = v, path = p, version = ver, flags = f;
     return failing == Failing::kOpenRequest ? kNoHandle : kRequest;
   }
-  bool send(InternetHandle request, const Text& block, std::string_view body) override {
+  ExchangeStatus send(InternetHandle request, const Text& block, std::string_view body) override {
     EXPECT_EQ(request, kRequest);
     ++sends;
     sent_block = block;
     sent_body = std::string(body);
-    return true;
+    return response_status;
   }
   uint32_t read(InternetHandle request, unsigned char* buffer, uint32_t size) override {
     EXPECT_EQ(request, kRequest);
@@ -327,9 +328,12 @@ TEST(FetchWebPage, FailureToOpenLeavesEveryOutArgumentAsTheCallerHadIt) {
     client.response_head = "HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\n\r\n";
     Text cookies = "c=1", returned = "r", headers = "X: 1", raw = "raw";
     ByteBuffer byte_body;
+    ExchangeStatus status{ExchangeOutcome::kCompleted, 200};
     ByteBuffer body = fetch_web_page(client, kUrl, 1, "t=1", &cookies, &returned, &headers, &raw,
-                                     false, &byte_body);
+                                     false, &byte_body, {}, &status);
     EXPECT_TRUE(body.empty());
+    EXPECT_EQ(status.outcome, ExchangeOutcome::kCannotConnect);
+    EXPECT_FALSE(status.page_came());
     EXPECT_EQ(cookies, "c=1");
     EXPECT_EQ(returned, "r");
     EXPECT_EQ(headers, "X: 1");
@@ -341,3 +345,33 @@ TEST(FetchWebPage, FailureToOpenLeavesEveryOutArgumentAsTheCallerHadIt) {
 }
 
 }  // namespace
+
+// The client's word on the exchange comes back beside the body; a body cut off by a failure is
+// dropped, while an error page is a page like any other.
+TEST(FetchWebPage, HandsBackTheStatusAndNoBodyOfABrokenExchange) {
+  struct Case {
+    ExchangeStatus sent;
+    const char* body;
+    bool page_came;
+  };
+  const Case kCases[] = {
+      {{ExchangeOutcome::kCompleted, 200}, "page", true},
+      {{ExchangeOutcome::kCompleted, 404}, "page", false},
+      {{ExchangeOutcome::kTimedOut, 200}, "", false},
+      {{ExchangeOutcome::kBroken, 200}, "", false},
+      {{ExchangeOutcome::kBodyTooLarge, 0}, "", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(static_cast<int>(c.sent.outcome));
+    RecordingClient client;
+    client.response_body = "page";
+    client.response_status = c.sent;
+    ExchangeStatus status;
+    const ByteBuffer body = fetch_web_page(client, kUrl, 0, {}, nullptr, nullptr, nullptr, nullptr,
+                                           false, nullptr, {}, &status);
+    EXPECT_EQ(body.view(), c.body);
+    EXPECT_EQ(status.outcome, c.sent.outcome);
+    EXPECT_EQ(status.http_status, c.sent.http_status);
+    EXPECT_EQ(status.page_came(), c.page_came);
+  }
+}

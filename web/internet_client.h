@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "text/text.h"
+#include "web/exchange_status.h"
 
 // An open session, connection or request of an InternetClient; kNoHandle stands for failure.
 enum class InternetHandle : uint64_t {};
@@ -43,8 +44,9 @@ class InternetClient {
                                       const Text& version, uint32_t flags) = 0;
 
   // Sends the request with header_block (header lines joined by CR LF) and body, and receives
-  // the response. False when no response arrived.
-  virtual bool send(InternetHandle request, const Text& header_block, std::string_view body) = 0;
+  // the response; says how the exchange ended.
+  virtual ExchangeStatus send(InternetHandle request, const Text& header_block,
+                              std::string_view body) = 0;
 
   // Copies the next at most size bytes of the response body into buffer and returns their
   // count: 0 at the end of the body, and also when the request has failed.

@@ -23,7 +23,7 @@ std::string chunk_of(const std::string& bytes) {
   return size + bytes + "\r\n";
 }
 
-TEST(NetworkFaults, EveryFaultEndsInTimeWithAnEmptyOrIntactBody) {
+TEST(NetworkFaults, EveryFaultEndsInTimeWithAnEmptyOrIntactBodyAndSaysWhy) {
   const std::string ok = "HTTP/1.1 200 OK\r\n";
   const std::string kilobyte(1024, 'k');
   struct Case {
@@ -37,10 +37,33 @@ TEST(NetworkFaults, EveryFaultEndsInTimeWithAnEmptyOrIntactBody) {
     std::chrono::milliseconds at_least, below;
     int connections;   // accepted by the server
     Text raw_headers;  // empty: not checked
+    ExchangeOutcome outcome;
   };
   const Case kCases[] = {
-      {"connection refused", std::nullopt, After::kClose, "", 0ms, "", false, 0ms, 1000ms, 0, {}},
-      {"accepted and never answered", "", After::kHold, "", 0ms, "", false, 1900ms, 3500ms, 1, {}},
+      {"connection refused",
+       std::nullopt,
+       After::kClose,
+       "",
+       0ms,
+       "",
+       false,
+       0ms,
+       1000ms,
+       0,
+       {},
+       ExchangeOutcome::kCannotConnect},
+      {"accepted and never answered",
+       "",
+       After::kHold,
+       "",
+       0ms,
+       "",
+       false,
+       1900ms,
+       3500ms,
+       1,
+       {},
+       ExchangeOutcome::kTimedOut},
       {"reset in the middle of the body",
        ok + "Content-Length: 100000\r\n\r\n" + kilobyte,
        After::kReset,
@@ -51,7 +74,8 @@ TEST(NetworkFaults, EveryFaultEndsInTimeWithAnEmptyOrIntactBody) {
        0ms,
        1000ms,
        1,
-       {}},
+       {},
+       ExchangeOutcome::kBroken},
       {"redirect loop",
        "HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
        After::kClose,
@@ -62,7 +86,8 @@ TEST(NetworkFaults, EveryFaultEndsInTimeWithAnEmptyOrIntactBody) {
        0ms,
        2000ms,
        static_cast<int>(CurlInternetClient::kMaxRedirects) + 1,
-       {}},
+       {},
+       ExchangeOutcome::kBroken},
       {"broken chunked encoding",
        ok + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\nzz\r\nmore\r\n0\r\n\r\n",
        After::kClose,
@@ -73,13 +98,15 @@ TEST(NetworkFaults, EveryFaultEndsInTimeWithAnEmptyOrIntactBody) {
        0ms,
        1000ms,
        1,
-       {}},
+       {},
+       ExchangeOutcome::kBroken},
       {"head over 5000 bytes",
        ok + "Set-Cookie: a=1\r\nX-Pad: " + std::string(60000, 'p') +
            "\r\nContent-Length: 2\r\n\r\nok",
-       After::kClose, "", 0ms, "ok", false, 0ms, 1000ms, 1, Text(5000, ' ')},
+       After::kClose, "", 0ms, "ok", false, 0ms, 1000ms, 1, Text(5000, ' '),
+       ExchangeOutcome::kCompleted},
       {"head that never ends", ok, After::kRepeat, "X-Pad: " + kilobyte + "\r\n", 0ms, "", false,
-       0ms, 2000ms, 1, Text(5000, ' ')},
+       0ms, 2000ms, 1, Text(5000, ' '), ExchangeOutcome::kBroken},
       {"declared body beyond the cap",
        ok + "Content-Length: 1000000000000\r\n\r\n" + kilobyte,
        After::kHold,
@@ -90,7 +117,8 @@ TEST(NetworkFaults, EveryFaultEndsInTimeWithAnEmptyOrIntactBody) {
        0ms,
        1000ms,
        1,
-       {}},
+       {},
+       ExchangeOutcome::kBodyTooLarge},
       {"chunked body beyond the cap",
        ok + "Transfer-Encoding: chunked\r\n\r\n",
        After::kRepeat,
@@ -101,7 +129,8 @@ TEST(NetworkFaults, EveryFaultEndsInTimeWithAnEmptyOrIntactBody) {
        0ms,
        2000ms,
        1,
-       {}},
+       {},
+       ExchangeOutcome::kBodyTooLarge},
       {"body dripping a byte at a time",
        ok + "Content-Length: 100000\r\n\r\n",
        After::kRepeat,
@@ -112,7 +141,8 @@ TEST(NetworkFaults, EveryFaultEndsInTimeWithAnEmptyOrIntactBody) {
        2500ms,
        4500ms,
        1,
-       {}},
+       {},
+       ExchangeOutcome::kTimedOut},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -124,9 +154,10 @@ TEST(NetworkFaults, EveryFaultEndsInTimeWithAnEmptyOrIntactBody) {
     // single second could end a transfer that keeps up a byte every 300 ms.
     CurlInternetClient client({.stall_timeout = 2s, .transfer_timeout = 3s, .body_cap = kBodyCap});
     Text raw_headers, returned_cookies;
+    ExchangeStatus status;
     const auto start = std::chrono::steady_clock::now();
-    const ByteBuffer body =
-        fetch_web_page(client, url, 0, {}, nullptr, &returned_cookies, nullptr, &raw_headers);
+    const ByteBuffer body = fetch_web_page(client, url, 0, {}, nullptr, &returned_cookies, nullptr,
+                                           &raw_headers, false, nullptr, {}, &status);
     const auto elapsed = std::chrono::steady_clock::now() - start;
 
     if (c.body_may_be_cut) {
@@ -134,6 +165,7 @@ TEST(NetworkFaults, EveryFaultEndsInTimeWithAnEmptyOrIntactBody) {
     } else {
       EXPECT_EQ(body.view(), c.body);
     }
+    EXPECT_EQ(status.outcome, c.outcome);
     EXPECT_GE(elapsed, c.at_least);
     EXPECT_LT(elapsed, c.below);
     if (peer) {

@@ -1,0 +1,33 @@
+#include "forum/load_status.h"
+
+#include "text/code_page.h"
+#include "text/text_primitives.h"
+
+void show_load_started(WindowServices& window) {
+  static const Text loading = gbk_from_utf8("正在获取…");
+  window.write_integer(Control::进度条1, Property::kPosition, 0);
+  window.write_text(Control::透明标签1, Property::kText, loading);
+}
+
+void show_load_failed(WindowServices& window, const ExchangeStatus& status) {
+  static const Text failed = gbk_from_utf8("获取失败：");
+  window.write_integer(Control::进度条1, Property::kPosition, 0);
+  window.write_text(Control::透明标签1, Property::kText,
+                    join_texts(failed, failure_reason(status)));
+}
+
+Text failure_reason(const ExchangeStatus& status) {
+  switch (status.outcome) {
+    case ExchangeOutcome::kCompleted:
+      return join_texts(gbk_from_utf8("论坛返回错误 "), number_to_text(status.http_status));
+    case ExchangeOutcome::kCannotConnect:
+      return gbk_from_utf8("无法连接论坛");
+    case ExchangeOutcome::kTimedOut:
+      return gbk_from_utf8("连接超时");
+    case ExchangeOutcome::kBodyTooLarge:
+      return gbk_from_utf8("页面过大");
+    case ExchangeOutcome::kBroken:
+      break;
+  }
+  return gbk_from_utf8("连接中断");
+}
