@@ -18,8 +18,8 @@ using std::string_view_literals::operator""sv;
 constexpr uint32_t kBoardSeed = 98;
 
 constexpr std::array kTags = {
-    "【源码分享】"sv, "[易语言]"sv, "【原创】"sv, "[C++]"sv, "【模块】"sv, "[Python]"sv,
-    "【求助】"sv,     "[VB6]"sv,    "【教程】"sv, ""sv,      ""sv,         ""sv,
+    "【源码分享】"sv, "[Java]"sv, "【原创】"sv, "[C++]"sv, "【模块】"sv, "[Python]"sv,
+    "【求助】"sv,     "[VB6]"sv,  "【教程】"sv, ""sv,      ""sv,         ""sv,
 };
 
 constexpr std::array kSubjects = {
@@ -39,7 +39,7 @@ constexpr std::array kSubjects = {
     "俄罗斯方块小游戏"sv,
     "MD5/SHA1校验工具"sv,
     "正则表达式测试器"sv,
-    "<vector> 容器的易语言封装"sv,
+    "<vector> 容器的 Python 封装"sv,
     "“一键”截图工具"sv,
     "内存搜索与修改"sv,
     "键盘鼠标钩子"sv,
@@ -87,23 +87,23 @@ constexpr std::array kSuffixes = {
 // Titles a generator would not think of: entities, quotes of every kind, very long ones.
 constexpr std::array kHandWrittenTitles = {
     "Tom's 工具箱：C++ \"智能指针\" & <memory> 用法详解"sv,
-    "【超长标题】易语言全自动多线程网页数据采集器（支持代理IP池、验证码识别、断点续传、定时任务、"
+    "【超长标题】Python全自动多线程网页数据采集器（支持代理IP池、验证码识别、断点续传、定时任务、"
     "数据导出到Excel/Access/MySQL，附完整源码与详细注释，长期更新维护，欢迎各位大佬批评指正）"sv,
     "a < b && b > c：比较运算符的那些坑"sv,
     "分享一个 JSON 美化 / 压缩小工具，源码全开放"sv,
     "【源码分享】仿 Windows 资源管理器的文件浏览器（树形框 + 超级列表框）"sv,
     "“源码”和“模块”到底有什么区别？新手必看"sv,
-    "Python 调用易语言 DLL 的完整示例（含 ctypes 参数对照表、回调函数、结构体传递、字符串编码"
+    "Python 调用 C++ DLL 的完整示例（含 ctypes 参数对照表、回调函数、结构体传递、字符串编码"
     "转换、GBK 与 UTF-8 互转、异常处理以及常见崩溃原因分析）"sv,
     "[C#] HttpClient 与 WebRequest 性能对比"sv,
 };
 
 constexpr std::array kAuthors = {
-    "易语言爱好者"sv, "lovecode"sv,     "小明同学"sv,   "Chen_Xu"sv,    "飞扬的码农"sv,
-    "风清扬"sv,       "zhangsan2019"sv, "澄舟小编"sv,   "代码搬运工"sv, "DarkKnight"sv,
-    "夜猫子"sv,       "老王"sv,         "程序猿阿强"sv, "小白求带"sv,   "Mr.Li"sv,
-    "水瓶座"sv,       "一叶知秋"sv,     "coder_007"sv,  "静水流深"sv,   "技术宅"sv,
-    "星辰大海"sv,     "JackMa520"sv,    "半杯咖啡"sv,   "清风徐来"sv,   "随风"sv,
+    "Lua爱好者"sv, "lovecode"sv,     "小明同学"sv,   "Chen_Xu"sv,    "飞扬的码农"sv,
+    "风清扬"sv,    "zhangsan2019"sv, "澄舟小编"sv,   "代码搬运工"sv, "DarkKnight"sv,
+    "夜猫子"sv,    "老王"sv,         "程序猿阿强"sv, "小白求带"sv,   "Mr.Li"sv,
+    "水瓶座"sv,    "一叶知秋"sv,     "coder_007"sv,  "静水流深"sv,   "技术宅"sv,
+    "星辰大海"sv,  "JackMa520"sv,    "半杯咖啡"sv,   "清风徐来"sv,   "随风"sv,
 };
 
 // User-group colours of the authors; every author link carries one.

@@ -15,8 +15,8 @@ constexpr const char* kPageTop =
 <head>
 <meta http-equiv="Content-Type" content="text/html; charset=gbk" />
 <title>$title$ - 澄舟论坛 - Powered by Discuz!</title>
-<meta name="keywords" content="源码分享,易语言源码,C++源码,Python源码,模块" />
-<meta name="description" content="澄舟论坛源码分享版块，交流易语言、C++、Python 等各类源码与模块。" />
+<meta name="keywords" content="源码分享,Java源码,C++源码,Python源码,模块" />
+<meta name="description" content="澄舟论坛源码分享版块，交流Java、C++、Python 等各类源码与模块。" />
 <meta name="generator" content="Discuz! X3.4" />
 <meta name="MSSmartTagsPreventParsing" content="True" />
 <meta http-equiv="MSThemeCompatible" content="Yes" />

@@ -70,8 +70,8 @@ std::string listing_page() {
 <body id="nv_forum" class="pg_forumdisplay">
 <div class="pg"><strong>1</strong><a href="forum-98-2.html">2</a><label><input type="text" name="custompage" class="px" size="2" title="输入页码，按回车快速跳转" value="1" /><span title="共 37 页"> / 37 页</span></label><a href="forum-98-2.html" class="nxt">下一页</a></div>
 <table summary="forum_98" cellspacing="0" cellpadding="0" id="threadlisttableid">
-)html" + listing_row("4101", "易语言正则表达式类模块[附源码]", "#FF6600", "小明") +
-         listing_row("4102", "C++ &amp; 易语言 混合编程", "#993300", "澄舟") +
+)html" + listing_row("4101", "Lua正则表达式类模块[附源码]", "#FF6600", "小明") +
+         listing_row("4102", "C++ &amp; Lua 混合编程", "#993300", "澄舟") +
          listing_row("4103", "网页解析 Demo", "#0000FF", "zhang_3") +
          listing_row("4104", "跨行的\n标题", "#FF6600", "断行作者") +
          "</table>\n</body>\n</html>\n";
@@ -128,8 +128,8 @@ std::string search_page() {
          pager_link("8", R"html( class="last")html", "... 8") + R"html(</div></div>
 <div class="slst mtw" id="threadlist">
 <ul>
-)html" + search_row("4101", "易语言正则表达式类模块" + highlighted("源码"), "小明") +
-         search_row("4102", "易语言" + highlighted("源码") + "合集", "澄舟") +
+)html" + search_row("4101", "Lua正则表达式类模块" + highlighted("源码"), "小明") +
+         search_row("4102", "Lua" + highlighted("源码") + "合集", "澄舟") +
          search_row("4103", highlighted("源码") + "分享：网页解析", "zhang_3") +
          search_row("4104", "网页抓取工具", "无高亮") + "</ul>\n</div>\n</body>\n</html>\n";
 }
@@ -164,8 +164,8 @@ TEST(ForumPatterns, ListingRowsGiveUrlTitleAndAuthor) {
         object.find_matches(listing_row_pattern_for(kBase), gbk_page(listing_page(), line_end)));
     // The row whose title spans two lines is not matched.
     EXPECT_EQ(groups_of_matches(object, {1, 2, 3}),
-              (Rows{{kBase + "/thread-4101-1-1.html", "易语言正则表达式类模块[附源码]", "小明"},
-                    {kBase + "/thread-4102-1-1.html", "C++ &amp; 易语言 混合编程", "澄舟"},
+              (Rows{{kBase + "/thread-4101-1-1.html", "Lua正则表达式类模块[附源码]", "小明"},
+                    {kBase + "/thread-4102-1-1.html", "C++ &amp; Lua 混合编程", "澄舟"},
                     {kBase + "/thread-4103-1-1.html", "网页解析 Demo", "zhang_3"}}));
   }
 }
@@ -190,8 +190,8 @@ TEST(ForumPatterns, SearchRowsGiveHighlightedTitlesOnly) {
     const std::string thread = kBase + "/forum.php?mod=viewthread&";
     const std::string highlight = "highlight=%D4%B4%C2%EB";
     EXPECT_EQ(groups_of_matches(object, {1, 2, 3, 4, 5, 6, 7}),
-              (Rows{{thread, "tid=4101&", highlight, "易语言正则表达式类模块", "源码", "", "小明"},
-                    {thread, "tid=4102&", highlight, "易语言", "源码", "合集", "澄舟"},
+              (Rows{{thread, "tid=4101&", highlight, "Lua正则表达式类模块", "源码", "", "小明"},
+                    {thread, "tid=4102&", highlight, "Lua", "源码", "合集", "澄舟"},
                     {thread, "tid=4103&", highlight, "", "源码", "分享：网页解析", "zhang_3"}}));
   }
 }

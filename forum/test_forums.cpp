@@ -98,7 +98,7 @@ std::vector<std::string> FixtureForum::posted_bodies() const {
   return posted_bodies_;
 }
 
-Text listing_title(int i) { return join_texts(gbk_from_utf8("易语言源码"), number_to_text(i)); }
+Text listing_title(int i) { return join_texts(gbk_from_utf8("Rust源码"), number_to_text(i)); }
 
 Text listing_url(int i) {
   return join_texts(forum_base_url(), "/thread-", number_to_text(1000 + i), "-1-1.html");

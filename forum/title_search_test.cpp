@@ -32,7 +32,7 @@ Text pager_page(int links) {
                            gbk_from_utf8("下一页"), "</a></div>\n");
 }
 
-Text result_title(int i) { return join_texts(gbk_from_utf8("易语言"), number_to_text(i)); }
+Text result_title(int i) { return join_texts(gbk_from_utf8("汇编语言"), number_to_text(i)); }
 Text result_url(int i) {
   return join_texts(forum_base_url(), "/forum.php?mod=viewthread&tid=", number_to_text(500 + i),
                     "&highlight=%D4%B4");
@@ -50,8 +50,8 @@ Text result_page(int rows) {
                        ".html\" target=\"_blank\">", listing_author(i), "</a></span></li>\n");
   };
   for (int i = 1; i <= rows; ++i) {
-    row(i, join_texts(gbk_from_utf8("易"), "<strong><font color=\"#ff0000\">", gbk_from_utf8("语"),
-                      "</font></strong>", gbk_from_utf8("言"), number_to_text(i)));
+    row(i, join_texts(gbk_from_utf8("汇"), "<strong><font color=\"#ff0000\">", gbk_from_utf8("编"),
+                      "</font></strong>", gbk_from_utf8("语言"), number_to_text(i)));
   }
   row(rows + 1, gbk_from_utf8("没有高亮的标题"));
   return page + "</ul>\n";

@@ -70,7 +70,7 @@ TEST(RegexObject, GbkTextIsSearchedByCharacter) {
       {"乕", "乕[", 1, "乕"},
       {"[中文]", "中文", 2, "中"},
       {"^.$", "中", 1, "中"},
-      {"源码", "易语言源码", 1, "源码"},
+      {"源码", "汇编语言源码", 1, "源码"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.pattern) + " over " + c.text);
