@@ -155,6 +155,19 @@ def main():
     try:
         session.start_all()
 
+        # With the list still empty the row menu's items are greyed out: choosing "复制网址"
+        # copies nothing and says nothing.
+        session.set_clipboard("before")
+        session.click(FIRST_ROW, button="3")
+        time.sleep(0.5)
+        session.key("Down", "Down", "Return")
+        time.sleep(0.5)
+        if session.find_window("^信息：$"):
+            fail('"完成复制" was shown for an empty list')
+        session.key("Escape")
+        if session.clipboard().decode() != "before":
+            fail("copying from an empty list replaced the clipboard")
+
         # 跳转到 loads listing page 1; its first thread's address is copied.
         first_thread = LISTING_ROW.search(fetch(FORUM + "/forum-98-1.html")).group(1)
         session.click(JUMP_BUTTON)
