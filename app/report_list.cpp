@@ -7,6 +7,20 @@
 #include "app/control_table.h"
 #include "app/qt_text.h"
 
+namespace {
+
+// The whole text of a cell, kept beside the part of it that shows.
+constexpr int kWholeTextRole = Qt::UserRole;
+
+QString cut_to(const QString& text, qsizetype longest) {
+  if (text.size() <= longest) return text;
+  qsizetype end = longest;
+  if (text[end - 1].isHighSurrogate()) --end;  // never half a character
+  return text.first(end) + QChar(0x2026);
+}
+
+}  // namespace
+
 ReportList::ReportList(QWidget* parent) : QTableWidget(0, kListColumns.size(), parent) {
   QStringList headers;
   for (const ListColumn& column : kListColumns) headers << qstring_from_utf8(column.header);
@@ -52,13 +66,13 @@ void ReportList::select_row(int32_t row) {
 int32_t ReportList::append_row(const QString& first_cell) {
   const int row = rowCount();
   insertRow(row);
-  setItem(row, 0, new QTableWidgetItem(first_cell));
+  set_cell(row, 0, first_cell);
   return row;
 }
 
 QString ReportList::cell(int32_t row, int32_t column) const {
   const QTableWidgetItem* cell_item = is_cell(row, column) ? item(row, column) : nullptr;
-  return cell_item == nullptr ? QString() : cell_item->text();
+  return cell_item == nullptr ? QString() : cell_item->data(kWholeTextRole).toString();
 }
 
 void ReportList::set_cell(int32_t row, int32_t column, const QString& text,
@@ -69,8 +83,9 @@ void ReportList::set_cell(int32_t row, int32_t column, const QString& text,
     cell_item = new QTableWidgetItem();
     setItem(row, column, cell_item);
   }
-  cell_item->setText(text);
-  cell_item->setToolTip(tooltip);
+  cell_item->setData(kWholeTextRole, text);
+  cell_item->setText(cut_to(text, kLongestShownText));
+  cell_item->setToolTip(cut_to(tooltip, kLongestTooltip));
 }
 
 bool ReportList::is_cell(int32_t row, int32_t column) const {

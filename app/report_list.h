@@ -17,9 +17,16 @@ class ReportList : public QTableWidget {
   int32_t selected_row() const;
   void select_row(int32_t row);
 
+  // A cell shows at most this many characters of its text, its tooltip at most kLongestTooltip;
+  // a longer one is cut and ends in "…". Laying out a title of millions of characters took
+  // Qt half a minute at every repaint.
+  static constexpr qsizetype kLongestShownText = 300;
+  static constexpr qsizetype kLongestTooltip = 3000;
+
   // Appends a row with first_cell in column 0 and returns its index.
   int32_t append_row(const QString& first_cell);
-  // A cell outside the rows and columns reads as empty; writing one does nothing.
+  // A cell's whole text, however little of it shows; a cell outside the rows and columns reads
+  // as empty, and writing one does nothing.
   QString cell(int32_t row, int32_t column) const;
   void set_cell(int32_t row, int32_t column, const QString& text, const QString& tooltip = {});
 

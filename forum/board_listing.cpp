@@ -1,7 +1,6 @@
 #include "forum/board_listing.h"
 
 #include <utility>
-#include <vector>
 
 #include "app/window_event_handlers.h"
 #include "forum/forum_page.h"
@@ -32,15 +31,9 @@ void show_page_count(ForumContext& forum) {
   }
 }
 
-std::vector<ThreadRow> listing_rows(RegexObject& regex, const Text& page) {
-  regex.find_matches(listing_row_pattern(), page);
-  std::vector<ThreadRow> rows(regex.match_count());
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const auto match = static_cast<int32_t>(i + 1);
-    rows[i] = {regex.submatch_text(match, 2), regex.submatch_text(match, 1),
-               regex.submatch_text(match, 3)};
-  }
-  return rows;
+ThreadRow listing_row(RegexObject& regex, int32_t match) {
+  return {regex.submatch_text(match, 2), regex.submatch_text(match, 1),
+          regex.submatch_text(match, 3)};
 }
 
 }  // namespace
@@ -66,9 +59,9 @@ void load_listing_page(ForumContext& forum) {
   const ExchangeStatus status = fetch_listing_page(forum, listing_page_url(number_to_text(page)));
   if (status.page_came()) {
     show_page_count(forum);
-    const std::vector<ThreadRow> rows =
-        listing_rows(forum.state.page_regex, forum.state.listing_page_text);
-    const int32_t last_row = fill_thread_list(window, rows);
+    const int32_t last_row =
+        fill_thread_list(window, find_threads(forum.state.page_regex, listing_row_pattern(),
+                                              forum.state.listing_page_text, listing_row));
     if (last_row >= 0) forum.state.last_inserted_row = last_row;
   } else {
     show_load_failed(window, status);

@@ -9,6 +9,7 @@
 #include "app/fake_window.h"
 #include "demo_forum/listing_page.h"
 #include "forum/forum_site.h"
+#include "forum/list_filling.h"
 #include "forum/test_forums.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
@@ -268,6 +269,18 @@ TEST_F(BoardListingTest, PageTotalRecoversAfterAFailedStart) {
     load_listing_page(forum_);
     EXPECT_EQ(window_.control(Control::标签2).text, "37");
   }
+}
+
+// A page could hold millions of rows; the list takes the first ones and the note says so.
+TEST_F(BoardListingTest, PageBeyondTheMostListedRowsListsTheFirstAndSaysSo) {
+  forum_site_.set_page("/forum-98-9.html", listing_fixture_page(kMostListedRows + 5));
+  set_page_box("9");
+  load_listing_page(forum_);
+  ASSERT_EQ(window_.rows().size(), static_cast<size_t>(kMostListedRows));
+  EXPECT_EQ(window_.rows().back()[2], listing_url(kMostListedRows));
+  EXPECT_EQ(note(),
+            join_texts(done_note(kMostListedRows), gbk_from_utf8("（本页有"),
+                       number_to_text(kMostListedRows + 5), gbk_from_utf8("条，只列出前面的）")));
 }
 
 // The bundled demo forum's pages yield exactly the threads it lists.

@@ -1,5 +1,6 @@
 #include "forum/list_filling.h"
 
+#include <algorithm>
 #include <string>
 
 #include "text/character_references.h"
@@ -23,16 +24,20 @@ void show_fill_progress(WindowServices& window, size_t done, size_t total) {
   window.write_integer(Control::进度条1, Property::kPosition, share);
 }
 
-void finish_fill(WindowServices& window, size_t total) {
+void finish_fill(WindowServices& window, size_t listed, int32_t found) {
   static const Text done_prefix = gbk_from_utf8("获取完成！     共获取到");
   static const Text done_suffix = gbk_from_utf8("条信息");
   static const Text nothing_found = gbk_from_utf8("没有找到相关内容");
+  static const Text cut_prefix = gbk_from_utf8("（本页有");
+  static const Text cut_suffix = gbk_from_utf8("条，只列出前面的）");
+  Text note = listed == 0 ? nothing_found
+                          : join_texts(done_prefix, number_to_text(static_cast<int64_t>(listed)),
+                                       done_suffix);
+  if (static_cast<size_t>(found) > listed) {
+    note = join_texts(note, cut_prefix, number_to_text(found), cut_suffix);
+  }
   window.write_integer(Control::进度条1, Property::kPosition, 0);
-  window.write_text(
-      Control::透明标签1, Property::kText,
-      total == 0
-          ? nothing_found
-          : join_texts(done_prefix, number_to_text(static_cast<int64_t>(total)), done_suffix));
+  window.write_text(Control::透明标签1, Property::kText, note);
 }
 
 std::u16string shown_text(const Text& html) {
@@ -41,7 +46,20 @@ std::u16string shown_text(const Text& html) {
 
 }  // namespace
 
-int32_t fill_thread_list(WindowServices& window, const std::vector<ThreadRow>& rows) {
+FoundThreads find_threads(RegexObject& regex, const Text& pattern, const Text& page,
+                          ThreadRow (*row_of)(RegexObject& regex, int32_t match)) {
+  regex.find_matches(pattern, page);
+  FoundThreads threads;
+  threads.found = regex.match_count();
+  threads.rows.reserve(std::min(threads.found, kMostListedRows));
+  for (int32_t match = 1; match <= std::min(threads.found, kMostListedRows); ++match) {
+    threads.rows.push_back(row_of(regex, match));
+  }
+  return threads;
+}
+
+int32_t fill_thread_list(WindowServices& window, const FoundThreads& threads) {
+  const std::vector<ThreadRow>& rows = threads.rows;
   int32_t row = -1;
   for (size_t i = 0; i < rows.size(); ++i) {
     row = append_numbered_row(window);
@@ -51,6 +69,6 @@ int32_t fill_thread_list(WindowServices& window, const std::vector<ThreadRow>& r
     window.set_cell_display_text(kList, row, kAuthorColumn, shown_text(rows[i].author), {});
     show_fill_progress(window, i + 1, rows.size());
   }
-  finish_fill(window, rows.size());
+  finish_fill(window, rows.size(), threads.found);
   return row;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/window_services.h"
+#include "regex/regex_object.h"
 #include "text/text.h"
 
 // One thread as a page lists it (GBK): the title and the author as the page writes them, with
@@ -14,9 +15,23 @@ struct ThreadRow {
   Text author;
 };
 
+// A page lists far fewer threads than this (20 to 50); a hostile one could hold millions, each
+// costing the list its memory and time.
+inline constexpr int32_t kMostListedRows = 10'000;
+
+// The threads a page lists: the first kMostListedRows matches of pattern, each read by row_of
+// from the regex's groups, and how many matches the page held.
+struct FoundThreads {
+  std::vector<ThreadRow> rows;
+  int32_t found = 0;
+};
+FoundThreads find_threads(RegexObject& regex, const Text& pattern, const Text& page,
+                          ThreadRow (*row_of)(RegexObject& regex, int32_t match));
+
 // Fills the emptied list with rows numbered from 1, moving the progress bar to the share done
 // (truncated toward zero) after each, then ends the load's note with the row count, or with
-// "没有找到相关内容" when there are none. Titles and authors show their character references
-// decoded, e.g. "Tom&#039;s" as "Tom's", and a title cell has the whole title as its tooltip;
-// the address is written as it stands. Returns the index of the last row appended, -1 if none.
-int32_t fill_thread_list(WindowServices& window, const std::vector<ThreadRow>& rows);
+// "没有找到相关内容" when there are none; when the page held more threads than were listed, the
+// note says so. Titles and authors show their character references decoded, e.g. "Tom&#039;s"
+// as "Tom's", and a title cell has the whole title as its tooltip; the address is written as it
+// stands. Returns the index of the last row appended, -1 if none.
+int32_t fill_thread_list(WindowServices& window, const FoundThreads& threads);

@@ -1,7 +1,6 @@
 #include "forum/title_search.h"
 
 #include <utility>
-#include <vector>
 
 #include "app/window_event_handlers.h"
 #include "forum/forum_page.h"
@@ -14,18 +13,13 @@
 
 namespace {
 
-std::vector<ThreadRow> result_rows(RegexObject& regex, const Text& page) {
-  regex.find_matches(search_row_pattern(), page);
-  std::vector<ThreadRow> rows(regex.match_count());
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const auto match = static_cast<int32_t>(i + 1);
-    rows[i] = {join_texts(regex.submatch_text(match, 4), regex.submatch_text(match, 5),
-                          regex.submatch_text(match, 6)),
-               join_texts(regex.submatch_text(match, 1), regex.submatch_text(match, 2),
-                          regex.submatch_text(match, 3)),
-               regex.submatch_text(match, 7)};
-  }
-  return rows;
+// The title without its highlighting, the address without the "amp;" of the page's links.
+ThreadRow result_row(RegexObject& regex, int32_t match) {
+  return {join_texts(regex.submatch_text(match, 4), regex.submatch_text(match, 5),
+                     regex.submatch_text(match, 6)),
+          join_texts(regex.submatch_text(match, 1), regex.submatch_text(match, 2),
+                     regex.submatch_text(match, 3)),
+          regex.submatch_text(match, 7)};
 }
 
 // Posts the search for the keyword and loads the result page the page box names.
@@ -61,7 +55,8 @@ void search_again(ForumContext& forum) {
   }
 
   if (status.page_came()) {
-    fill_thread_list(window, result_rows(regex, forum.state.search_page_text));
+    fill_thread_list(window, find_threads(regex, search_row_pattern(), forum.state.search_page_text,
+                                          result_row));
   } else {
     show_load_failed(window, status);
   }
