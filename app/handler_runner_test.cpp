@@ -127,7 +127,7 @@ TEST_F(SlowLoadTest, EscCancelOrCloseEndsTheLoadAtOnce) {
     bool closes;
   };
   const Case kCases[] = {
-      {"Esc", [this] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }, false},
+      {"Esc", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }, false},
       {"取消",
        [this] {
          QTest::mouseClick(window.findChild<QPushButton*>("cancel_button"), Qt::LeftButton);

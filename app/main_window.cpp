@@ -68,7 +68,7 @@ constexpr SizeFollowing kSizeFollowing[] = {
     {Control::进度条1, true, false, true},
 };
 
-// The cancel button sits on the right end of the progress bar, centred on it.
+// The cancel button sits on the right end of the progress bar, centred on it from top to bottom.
 constexpr QSize kCancelButtonSize{64, 25};
 
 // Hands every key press reaching a widget to a function before the widget itself sees it, so
