@@ -2,10 +2,14 @@
 
 #include <QApplication>
 
-// The window tests need an application object; without a display they run offscreen.
+#include "app/chinese_texts.h"
+
+// The window tests need an application object, set up as the program sets up its own; without a
+// display they run offscreen.
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  use_chinese_texts(application);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -6,7 +6,8 @@
 //   app_test_probe runtime-error  raises runtime error 4 from the creation handler
 //   app_test_probe load-failure   reports the window load failure
 //   app_test_probe close-during-load
-//                                 asks to close the window while "跳转到" loads a slow page
+//                                 asks to close the window while "跳转到" loads a page that
+//                                 takes 8 s
 //
 // The allocation functions are replaced to see when the program state's texts are freed.
 
@@ -102,7 +103,7 @@ class ProbeHandlers final : public WindowEventHandlers {
       window_.raise_runtime_error(4);
     }
     if (mode_ == "close-during-load") {
-      internet_.set_waiting_routine([this] { window_.wait_a_moment(); });
+      internet_.set_waiting_routine([this] { return window_.wait_a_moment(); });
       QTimer::singleShot(0, [] {
         say("message loop, window " + shown_or_hidden());
         main_window()->findChild<QPushButton*>(QString::fromUtf8("按钮1"))->click();
@@ -126,6 +127,8 @@ class ProbeHandlers final : public WindowEventHandlers {
   void next_search_page() override {}
   void previous_search_page() override {}
   void search_page_key_down(int32_t, int32_t) override {}
+  void keyword_key_down(int32_t, int32_t) override {}
+  void list_key_down(int32_t, int32_t) override {}
   void show_row_menu() override {}
   void open_selected_url() override {}
   void copy_selected_url() override {}
@@ -163,7 +166,7 @@ int main(int argc, char** argv) {
     report_runtime_error(0, gbk_from_utf8("载入启动窗口失败"));
   }
   httplib::Server server;
-  serve_in_pieces(server, "/slow", std::string(8000, 'x'), 8, 100ms);
+  serve_in_pieces(server, "/slow", std::string(8000, 'x'), 8, 1s);
   ServerThread running(server);
   CurlInternetClient internet;
   const int status = start_program(argc, argv, [&](ProgramState& state, WindowServices& window) {

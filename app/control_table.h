@@ -43,8 +43,9 @@ struct ControlDefinition {
 };
 
 inline constexpr std::string_view kMainWindowCaption = "澄舟论坛源码分享";
-// The window measures 583 x 431 pixels with a 3-pixel fixed frame and a 22-pixel title bar;
-// the window manager draws its own frame around this client area.
+// The window opens at 583 x 431 pixels with a 3-pixel frame and a 22-pixel title bar, and can
+// be enlarged but not made smaller; the window manager draws its own frame around this client
+// area.
 inline constexpr int32_t kMainWindowClientWidth = 577;
 inline constexpr int32_t kMainWindowClientHeight = 403;
 
@@ -123,14 +124,16 @@ constexpr bool has_property(ControlKind kind, Property property) {
 struct ListColumn {
   std::string_view header;
   int32_t width;
+  // Takes whatever width the list gains or loses, so the other columns keep theirs.
+  bool stretches;
 };
 
 // The list view's columns by index; the handlers address them by these indexes.
 inline constexpr std::array<ListColumn, 4> kListColumns = {{
-    {"序号", 40},
-    {"标题", 170},
-    {"网址", 250},
-    {"作者", 100},
+    {"序号", 40, false},
+    {"标题", 170, true},
+    {"网址", 250, false},
+    {"作者", 100, false},
 }};
 
 struct MenuItemDefinition {

@@ -52,7 +52,7 @@ class FakeWindow final : public WindowServices {
   void set_clipboard_text(const Text& text) override;
   void open_url(const Text& url) override;
   // A fake has nothing to paint and no input to drop.
-  void wait_a_moment() override {}
+  bool wait_a_moment() override { return true; }
   [[noreturn]] void raise_runtime_error(int32_t number) override;
 
   // The state of a control, to look at or to set up before a handler runs.

@@ -46,7 +46,7 @@ class SlowLoadTest : public testing::Test {
   void SetUp() override {
     serve_in_pieces(server, "/slow", std::string(8000, 'x'), 8, 100ms);
     running = std::make_unique<ServerThread>(server);
-    internet.set_waiting_routine([this] { services.wait_a_moment(); });
+    internet.set_waiting_routine([this] { return services.wait_a_moment(); });
     handlers.on_call = [this](const std::string& call) {
       if (call != "load_listing_page") return;
       loading = true;
@@ -85,22 +85,73 @@ class SlowLoadTest : public testing::Test {
   std::function<void()> after_load;
 };
 
-TEST_F(SlowLoadTest, WindowPaintsUnderTheBusyCursorDuringTheLoadOnly) {
+TEST_F(SlowLoadTest, WindowPaintsUnderTheBusyCursorWithTheCancelButtonDuringTheLoadOnly) {
   PaintCounter counter;
   window.installEventFilter(&counter);
   int paints_before_update = -1;
   Qt::CursorShape cursor_during_load = Qt::ArrowCursor;
+  const QPushButton* cancel = window.findChild<QPushButton*>("cancel_button");
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_FALSE(cancel->isVisible());
+  bool cancel_shown_during_load = false;
   load_with([&] {
     cursor_during_load =
         QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+    cancel_shown_during_load = cancel->isVisible();
     paints_before_update = counter.paints;
     window.update();
   });
   EXPECT_TRUE(ran_during_load);
   EXPECT_EQ(loaded, 8000U);
-  EXPECT_EQ(cursor_during_load, Qt::WaitCursor);
+  EXPECT_EQ(cursor_during_load, Qt::BusyCursor);
   EXPECT_GT(counter.paints, paints_before_update);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  EXPECT_TRUE(cancel_shown_during_load);
+  EXPECT_FALSE(cancel->isVisible());
+  EXPECT_EQ(cancel->text(), QString::fromUtf8("取消"));
+  // Over the right end of the progress bar, above the bar and the note.
+  const QRect bar = window.control(Control::进度条1)->geometry();
+  EXPECT_EQ(cancel->geometry().right(), bar.right());
+  EXPECT_EQ(cancel->geometry().center().y(), bar.center().y());
+  EXPECT_GT(window.children().indexOf(cancel),
+            window.children().indexOf(window.control(Control::透明标签1)));
+}
+
+// Esc, a click on "取消" and closing the window each end the load within 100 ms with nothing
+// of the page; the window then closes only when that was asked for.
+TEST_F(SlowLoadTest, EscCancelOrCloseEndsTheLoadAtOnce) {
+  struct Case {
+    const char* what;
+    std::function<void()> during_load;
+    bool closes;
+  };
+  const Case kCases[] = {
+      {"Esc", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }, false},
+      {"取消",
+       [this] {
+         QTest::mouseClick(window.findChild<QPushButton*>("cancel_button"), Qt::LeftButton);
+       },
+       false},
+      {"closing the window", [this] { window.close(); }, true},
+  };
+  std::chrono::steady_clock::time_point asked;
+  std::chrono::steady_clock::time_point ended;
+  after_load = [&] { ended = std::chrono::steady_clock::now(); };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.control(Control::编辑框2)->setFocus();
+    load_with([&] {
+      asked = std::chrono::steady_clock::now();
+      c.during_load();
+    });
+    EXPECT_TRUE(ran_during_load);
+    EXPECT_EQ(loaded, 0U);
+    EXPECT_LT(ended - asked, 100ms);
+    EXPECT_EQ(window.isVisible(), !c.closes);
+  }
 }
 
 TEST_F(SlowLoadTest, InputDuringTheLoadReachesNoControlThenOrAfterwards) {

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
   // One client for the whole run, so that the forum's cookies last from request to request.
   CurlInternetClient internet;
   return start_program(argc, argv, [&internet](ProgramState& state, WindowServices& window) {
-    internet.set_waiting_routine([&window] { window.wait_a_moment(); });
+    internet.set_waiting_routine([&window] { return window.wait_a_moment(); });
     return std::make_unique<ForumEventHandlers>(ForumContext{state, window, internet});
   });
 }

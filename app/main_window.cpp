@@ -9,8 +9,10 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <utility>
@@ -40,31 +42,58 @@ constexpr ClickWiring kClickWiring[] = {
 };
 
 struct KeyDownWiring {
-  Control edit;
+  Control control;
   void (WindowEventHandlers::*handler)(int32_t key_code, int32_t modifiers);
 };
 
 constexpr KeyDownWiring kKeyDownWiring[] = {
     {Control::编辑框1, &WindowEventHandlers::listing_page_key_down},
+    {Control::编辑框2, &WindowEventHandlers::keyword_key_down},
     {Control::编辑框3, &WindowEventHandlers::search_page_key_down},
+    {Control::超级列表框1, &WindowEventHandlers::list_key_down},
 };
 
+// How a control placed on the window itself follows the window beyond its laid-out size: the
+// list takes all the extra room, the progress bar and its note stay below it.
+struct SizeFollowing {
+  Control control;
+  bool widens;
+  bool deepens;
+  bool moves_down;
+};
+
+constexpr SizeFollowing kSizeFollowing[] = {
+    {Control::超级列表框1, true, true, false},
+    {Control::透明标签1, false, false, true},
+    {Control::进度条1, true, false, true},
+};
+
+// The cancel button sits on the right end of the progress bar, centred on it from top to bottom.
+constexpr QSize kCancelButtonSize{64, 25};
+
 // Hands every key press reaching a widget to a function before the widget itself sees it, so
-// a handler reads the text as it was before the key.
+// a handler reads the text as it was before the key. The widget does not see a key the
+// function says it took.
 class KeyPressWatcher : public QObject {
  public:
-  KeyPressWatcher(QObject* parent, std::function<void(const QKeyEvent&)> on_key_press)
+  KeyPressWatcher(QObject* parent, std::function<bool(const QKeyEvent&)> on_key_press)
       : QObject(parent), on_key_press_(std::move(on_key_press)) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress) on_key_press_(static_cast<const QKeyEvent&>(*event));
+    if (event->type() == QEvent::KeyPress && on_key_press_(static_cast<const QKeyEvent&>(*event))) {
+      return true;
+    }
     return QObject::eventFilter(watched, event);
   }
 
  private:
-  std::function<void(const QKeyEvent&)> on_key_press_;
+  std::function<bool(const QKeyEvent&)> on_key_press_;
 };
+
+bool is_enter(const QKeyEvent& event) {
+  return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
 
 QLabel* make_label(const QString& text, Qt::Alignment alignment, QWidget* container) {
   auto* label = new QLabel(text, container);
@@ -92,11 +121,9 @@ QWidget* make_control(const ControlDefinition& definition, QWidget* container) {
       button->setAutoDefault(false);
       return button;
     }
-    case ControlKind::kLabel: {
-      QLabel* label = make_label(text, Qt::AlignLeft | Qt::AlignTop, container);
-      label->setAutoFillBackground(true);
-      return label;
-    }
+    case ControlKind::kLabel:
+      // Without a background of its own: a group box's frame is drawn in another shade.
+      return make_label(text, Qt::AlignLeft | Qt::AlignTop, container);
     case ControlKind::kTransparentLabel:
       // Centred on the progress bar it overlaps.
       return make_label(text, Qt::AlignLeft | Qt::AlignVCenter, container);
@@ -121,14 +148,16 @@ QWidget* make_control(const ControlDefinition& definition, QWidget* container) {
 MainWindow::MainWindow()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint),
+                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       row_menu_(qstring_from_utf8(kRowMenuCaption), this) {
   setObjectName("main_window");
   setWindowTitle(qstring_from_utf8(kMainWindowCaption));
-  setFixedSize(kMainWindowClientWidth, kMainWindowClientHeight);
+  resize(kMainWindowClientWidth, kMainWindowClientHeight);
+  setMinimumSize(size());
   build_controls();
   build_row_menu();
   wire_events();
+  follow_size(size());
 }
 
 void MainWindow::build_controls() {
@@ -154,6 +183,24 @@ void MainWindow::build_controls() {
   for (const ControlDefinition& definition : kControlTable) {
     if (definition.kind == ControlKind::kTransparentLabel) control(definition.control)->raise();
   }
+  put_label_texts_on_one_line();
+}
+
+// The labels of a group box read as one line with the page box, e.g. "1 / 37 页", although
+// their places start at different heights: each label's text starts as low as the lowest label
+// of its group starts.
+void MainWindow::put_label_texts_on_one_line() {
+  std::map<const QWidget*, int> line_tops;
+  for (const ControlDefinition& definition : kControlTable) {
+    if (definition.kind != ControlKind::kLabel) continue;
+    int& line_top = line_tops[control(definition.control)->parentWidget()];
+    line_top = std::max(line_top, definition.place.top);
+  }
+  for (const ControlDefinition& definition : kControlTable) {
+    if (definition.kind != ControlKind::kLabel) continue;
+    QWidget* label = control(definition.control);
+    label->setContentsMargins(0, line_tops[label->parentWidget()] - definition.place.top, 0, 0);
+  }
 }
 
 void MainWindow::build_row_menu() {
@@ -165,17 +212,29 @@ void MainWindow::build_row_menu() {
 
 void MainWindow::wire_events() {
   for (const ClickWiring& wiring : kClickWiring) {
-    connect(
-        static_cast<QPushButton*>(control(wiring.button)), &QPushButton::clicked, this,
-        [this, handler = wiring.handler] { runner_.run([=, this] { (handlers_->*handler)(); }); });
+    auto* button = static_cast<QPushButton*>(control(wiring.button));
+    connect(button, &QPushButton::clicked, this, [this, handler = wiring.handler] {
+      runner_.run([=, this] { (handlers_->*handler)(); });
+    });
+    // A button outside a dialog answers Space only; Enter presses it as well.
+    button->installEventFilter(new KeyPressWatcher(button, [button](const QKeyEvent& event) {
+      if (!is_enter(event)) return false;
+      if (!event.isAutoRepeat()) button->click();
+      return true;
+    }));
   }
   for (const KeyDownWiring& wiring : kKeyDownWiring) {
-    QWidget* edit = control(wiring.edit);
-    edit->installEventFilter(
-        new KeyPressWatcher(edit, [this, handler = wiring.handler](const QKeyEvent& event) {
+    QWidget* target = control(wiring.control);
+    target->installEventFilter(
+        new KeyPressWatcher(target, [this, handler = wiring.handler](const QKeyEvent& event) {
           const int32_t key_code = key_code_of(event);
           const int32_t modifiers = modifier_state_of(event);
-          runner_.run([=, this] { (handlers_->*handler)(key_code, modifiers); });
+          runner_.run([=, this] {
+            menu_at_selected_row_ = true;
+            (handlers_->*handler)(key_code, modifiers);
+            menu_at_selected_row_ = false;
+          });
+          return false;
         }));
   }
   ReportList* list = report_list(Control::超级列表框1);
@@ -208,10 +267,35 @@ void MainWindow::centre_on(const QScreen& screen) {
   move(frame.topLeft());
 }
 
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  follow_size(event->size());
+}
+
+void MainWindow::follow_size(QSize size) {
+  const int extra_width = std::max(size.width() - kMainWindowClientWidth, 0);
+  const int extra_height = std::max(size.height() - kMainWindowClientHeight, 0);
+  for (const SizeFollowing& following : kSizeFollowing) {
+    const Place& place = definition_of(following.control).place;
+    control(following.control)
+        ->setGeometry(place.left, place.top + (following.moves_down ? extra_height : 0),
+                      place.width + (following.widens ? extra_width : 0),
+                      place.height + (following.deepens ? extra_height : 0));
+  }
+  const QRect bar = control(Control::进度条1)->geometry();
+  QRect cancel(QPoint(), kCancelButtonSize);
+  cancel.moveCenter(bar.center());
+  cancel.moveRight(bar.right());
+  runner_.cancel_button().setGeometry(cancel);
+}
+
 void MainWindow::pop_up_menu(Menu menu, bool items_enabled) {
   if (menu != Menu::操作) return;
   for (QAction* action : row_menu_.actions()) action->setEnabled(items_enabled);
-  const QAction* chosen = row_menu_.exec(QCursor::pos() + QPoint(3, 3));
+  const QPoint place = menu_at_selected_row_
+                           ? report_list(Control::超级列表框1)->selected_row_menu_place()
+                           : QCursor::pos() + QPoint(3, 3);
+  const QAction* chosen = row_menu_.exec(place);
   if (chosen == nullptr) return;
   const auto item = static_cast<MenuItem>(chosen->data().toInt());
   QMetaObject::invokeMethod(

@@ -17,6 +17,9 @@
 #include <QUrl>
 #include <array>
 #include <functional>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -124,11 +127,13 @@ TEST_F(MainWindowTest, ControlsSitWhereTheWindowLayoutPutsThem) {
   }
 }
 
-TEST_F(MainWindowTest, WindowIsFixedCentredAndCaptionedWithAHiddenRowMenu) {
+TEST_F(MainWindowTest, WindowOpensCentredAtItsSizeCannotShrinkAndHasAHiddenRowMenu) {
   EXPECT_EQ(window.windowTitle(), qstring("澄舟论坛源码分享"));
-  EXPECT_EQ(window.minimumSize(), window.maximumSize());
+  EXPECT_EQ(window.size(), QSize(577, 403));
+  EXPECT_EQ(window.minimumSize(), QSize(577, 403));
+  EXPECT_EQ(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
   const Qt::WindowFlags flags = window.windowFlags();
-  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
   EXPECT_LE((window.frameGeometry().center() - window.screen()->availableGeometry().center())
                 .manhattanLength(),
@@ -253,7 +258,17 @@ TEST_F(MainWindowTest, EveryWiredEventReachesItsHandler) {
       {"Ctrl+Shift+A in the search page box",
        key(Control::编辑框3, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier),
        {"search_page_key_down 16 2", "search_page_key_down 17 3", "search_page_key_down 65 3"}},
-      {"Enter in the keyword box", key(Control::编辑框2, Qt::Key_Return), {}},
+      {"Enter in the keyword box",
+       key(Control::编辑框2, Qt::Key_Return),
+       {"keyword_key_down 13 0"}},
+      {"Enter in the list", key(Control::超级列表框1, Qt::Key_Return), {"list_key_down 13 0"}},
+      {"Menu in the list", key(Control::超级列表框1, Qt::Key_Menu), {"list_key_down 93 0"}},
+      {"Shift+F10 in the list",
+       key(Control::超级列表框1, Qt::Key_F10, Qt::ShiftModifier),
+       {"list_key_down 16 2", "list_key_down 121 2"}},
+      {"Ctrl+C in the list",
+       key(Control::超级列表框1, Qt::Key_C, Qt::ControlModifier),
+       {"list_key_down 17 1", "list_key_down 67 1"}},
       {"right click in the list",
        [this] {
          QTest::mouseClick(list()->viewport(), Qt::RightButton, {}, {30, 200});
@@ -270,6 +285,154 @@ TEST_F(MainWindowTest, EveryWiredEventReachesItsHandler) {
     handlers.calls.clear();
     event.raise();
     EXPECT_EQ(handlers.calls, event.handler_calls);
+  }
+}
+
+// A focused button is pressed by Enter, by the keypad's Enter and by Space alike.
+TEST_F(MainWindowTest, EveryButtonAnswersEnterAndSpace) {
+  const std::pair<Control, const char*> kButtons[] = {
+      {Control::按钮1, "load_listing_page"}, {Control::按钮2, "previous_listing_page"},
+      {Control::按钮3, "next_listing_page"}, {Control::按钮4, "run_title_search"},
+      {Control::按钮5, "next_search_page"},  {Control::按钮6, "previous_search_page"},
+  };
+  for (const auto& [button, handler] : kButtons) {
+    SCOPED_TRACE(handler);
+    window.control(button)->setEnabled(true);
+    window.control(button)->setFocus();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+      handlers.calls.clear();
+      QTest::keyClick(window.control(button), key);
+      EXPECT_EQ(handlers.calls, std::vector<std::string>{handler}) << key;
+    }
+  }
+}
+
+// Tab runs through the controls as they read: the keyword search left to right, the listing
+// left to right, then the list, and round again.
+TEST_F(MainWindowTest, TabRunsThroughTheControlsAsLaidOut) {
+  const char* const kOrder[] = {"编辑框2", "按钮4", "按钮5",   "按钮6",       "编辑框3", "按钮2",
+                                "按钮3",   "按钮1", "编辑框1", "超级列表框1", "编辑框2"};
+  window.control(Control::按钮6)->setEnabled(true);
+  window.control(Control::按钮2)->setEnabled(true);
+  window.control(Control::编辑框2)->setFocus();
+  QStringList visited{QApplication::focusWidget()->objectName()};
+  for (size_t i = 1; i < std::size(kOrder); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited << QApplication::focusWidget()->objectName();
+  }
+  QStringList expected;
+  for (const char* name : kOrder) expected << qstring(name);
+  EXPECT_EQ(visited, expected);
+}
+
+// A menu asked for from the keyboard pops up under the selected row, wherever the pointer is;
+// without a selected row, at the top of the rows.
+TEST_F(MainWindowTest, KeyboardRowMenuPopsUpAtTheSelectedRow) {
+  fill_two_rows();
+  handlers.on_call = [this](const std::string& call) {
+    if (call == "list_key_down 93 0") services.pop_up_menu(Menu::操作, true);
+  };
+  QCursor::setPos(window.mapToGlobal(QPoint(500, 10)));
+  list()->setFocus();
+  for (const int32_t row : {1, -1}) {
+    SCOPED_TRACE(row);
+    services.write_integer(Control::超级列表框1, Property::kSelectedRow, row);
+    const QPoint expected = list()->viewport()->mapToGlobal(
+        row < 0 ? QPoint(0, 0)
+                : QPoint(0, list()->rowViewportPosition(row) + list()->rowHeight(row)));
+    QPoint menu_place;
+    QTimer::singleShot(0, [&] {
+      QWidget* menu = QApplication::activePopupWidget();
+      ASSERT_NE(menu, nullptr);
+      menu_place = menu->pos();
+      QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    QTest::keyClick(list(), Qt::Key_Menu);
+    EXPECT_EQ(menu_place, expected);
+  }
+}
+
+// Ctrl+C in the list leaves the clipboard to its handler: the list itself copies no cell.
+TEST_F(MainWindowTest, CtrlCInTheListCopiesNoCellOfItsOwn) {
+  fill_two_rows();
+  list()->setFocus();
+  services.write_integer(Control::超级列表框1, Property::kSelectedRow, 0);
+  list()->setCurrentCell(0, 1);
+  QGuiApplication::clipboard()->setText("before");
+  QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+  EXPECT_EQ(handlers.calls.back(), "list_key_down 67 1");
+}
+
+// Enlarged, the window gives all the extra room to the list and its title column; the group
+// boxes stay, and the progress bar with its note stays below the list. Column widths the user
+// dragged stay through the resize and through a new page of rows.
+TEST_F(MainWindowTest, EnlargingGivesAllTheRoomToTheListAndItsTitleColumn) {
+  fill_two_rows();
+  QHeaderView* header = list()->horizontalHeader();
+  const int author_edge = header->sectionViewportPosition(3) + header->sectionSize(3) - 1;
+  QTest::mousePress(header->viewport(), Qt::LeftButton, {}, {author_edge, header->height() / 2});
+  QTest::mouseMove(header->viewport(), {author_edge + 30, header->height() / 2});
+  QTest::mouseRelease(header->viewport(), Qt::LeftButton, {},
+                      {author_edge + 30, header->height() / 2});
+  ASSERT_EQ(list()->columnWidth(3), 130);
+
+  std::map<Control, QRect> before;
+  for (const ControlDefinition& definition : kControlTable) {
+    before[definition.control] = window.control(definition.control)->geometry();
+  }
+  window.resize(window.size() + QSize(300, 200));
+  QApplication::processEvents();
+  for (const ControlDefinition& definition : kControlTable) {
+    SCOPED_TRACE(definition.name);
+    QRect expected = before[definition.control];
+    if (definition.control == Control::超级列表框1) expected.adjust(0, 0, 300, 200);
+    if (definition.control == Control::进度条1) expected.adjust(0, 200, 300, 200);
+    if (definition.control == Control::透明标签1) expected.translate(0, 200);
+    EXPECT_EQ(window.control(definition.control)->geometry(), expected);
+  }
+  const int kWidths[] = {40, 170 + 300, 250, 130};
+  for (int column = 0; column < 4; ++column)
+    EXPECT_EQ(list()->columnWidth(column), kWidths[column]);
+
+  services.delete_all_rows(Control::超级列表框1);
+  fill_two_rows();
+  window.showMaximized();
+  QApplication::processEvents();
+  const QSize extra = window.size() - QSize(577, 403);
+  EXPECT_TRUE(window.isMaximized());
+  EXPECT_EQ(list()->size(), QSize(565, 304) + extra);
+  EXPECT_EQ(list()->columnWidth(1), 170 + extra.width());
+  window.showNormal();
+  window.resize(577, 403);
+  QApplication::processEvents();
+  for (int column = 0; column < 4; ++column) {
+    EXPECT_EQ(list()->columnWidth(column), (std::array{40, 170, 250, 130})[column]);
+  }
+  window.resize(100, 100);
+  EXPECT_EQ(window.size(), QSize(577, 403));
+}
+
+// The labels of each group read on one line with nothing painted behind them.
+TEST_F(MainWindowTest, LabelsShareTheirGroupsTextLineAndPaintNoBackground) {
+  const Control kLabels[] = {Control::标签4, Control::标签5, Control::标签6,
+                             Control::标签1, Control::标签2, Control::标签3};
+  std::set<int> text_tops;
+  for (Control label : kLabels) {
+    const QWidget* widget = window.control(label);
+    text_tops.insert(widget->mapTo(&window, widget->contentsRect().topLeft()).y());
+    EXPECT_GE(widget->contentsRect().height(), widget->fontMetrics().height());
+  }
+  EXPECT_EQ(text_tops.size(), 1u);
+
+  for (Control label : kLabels) services.write_text(label, Property::kText, "");
+  for (Control group : {Control::分组框2, Control::分组框1}) {
+    QWidget* box = window.control(group);
+    const QImage with_labels = box->grab().toImage();
+    for (Control label : kLabels) window.control(label)->hide();
+    const QImage without_labels = box->grab().toImage();
+    for (Control label : kLabels) window.control(label)->show();
+    EXPECT_EQ(with_labels, without_labels) << definition_of(group).name;
   }
 }
 
@@ -468,6 +631,27 @@ TEST_F(MainWindowTest, FakeAndRealWindowStartAsLaidOutAndKeepRowsAlike) {
   }
 }
 
+// Qt's own texts come in Chinese whatever the locale, and the window's font has the glyphs of
+// every Chinese text the window shows.
+TEST_F(MainWindowTest, QtOwnTextsAreChineseAndTheFontDrawsChinese) {
+  const std::unique_ptr<QMenu> menu(edit(Control::编辑框2)->createStandardContextMenu());
+  QStringList items;
+  for (const QAction* action : menu->actions()) {
+    if (!action->isSeparator()) items << action->text().section('\t', 0, 0);
+  }
+  EXPECT_EQ(items, (QStringList{qstring("撤消(&U)"), qstring("重做(&R)"), qstring("剪切(&T)"),
+                                qstring("复制(&C)"), qstring("粘贴(&P)"), qstring("删除"),
+                                qstring("全选")}));
+
+  const QFontInfo font(window.control(Control::按钮4)->font());
+  EXPECT_TRUE(font.family() == "WenQuanYi Micro Hei" || font.family() == "Noto Sans CJK SC")
+      << font.family().toStdString();
+  const QFontMetrics metrics(window.control(Control::按钮4)->font());
+  for (const char* text : {"澄舟论坛源码分享", "关键字搜索获取完成共条信息跳转到网址复制"}) {
+    for (const QChar character : qstring(text)) EXPECT_TRUE(metrics.inFont(character));
+  }
+}
+
 // Stands in for the desktop's browser.
 class UrlReceiver : public QObject {
   Q_OBJECT
@@ -480,18 +664,21 @@ class UrlReceiver : public QObject {
 TEST_F(MainWindowTest, MessageBoxClipboardAndBrowserGetWhatTheHandlersHandOver) {
   QString caption;
   QString text;
+  QString button;
   bool has_icon = true;
   QTimer::singleShot(0, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
     caption = box->windowTitle();
     text = box->text();
+    button = box->button(QMessageBox::Ok)->text();
     has_icon = box->icon() != QMessageBox::NoIcon;
     box->accept();
   });
   services.show_message(gbk_from_utf8("完成复制"));
   EXPECT_EQ(caption, qstring("信息："));
   EXPECT_EQ(text, qstring("完成复制"));
+  EXPECT_EQ(button, qstring("确定"));
   EXPECT_FALSE(has_icon);
 
   services.set_clipboard_text(gbk_from_utf8("http://127.0.0.1/帖子"));

@@ -28,7 +28,7 @@ class QtWindowServices final : public WindowServices {
   void show_message(const Text& text) override;
   void set_clipboard_text(const Text& text) override;
   void open_url(const Text& url) override;
-  void wait_a_moment() override { window_.wait_a_moment(); }
+  bool wait_a_moment() override { return window_.wait_a_moment(); }
   [[noreturn]] void raise_runtime_error(int32_t number) override;
 
  private:

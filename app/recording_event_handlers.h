@@ -27,6 +27,12 @@ class RecordingEventHandlers final : public WindowEventHandlers {
   void search_page_key_down(int32_t key_code, int32_t modifiers) override {
     record("search_page_key_down " + std::to_string(key_code) + " " + std::to_string(modifiers));
   }
+  void keyword_key_down(int32_t key_code, int32_t modifiers) override {
+    record("keyword_key_down " + std::to_string(key_code) + " " + std::to_string(modifiers));
+  }
+  void list_key_down(int32_t key_code, int32_t modifiers) override {
+    record("list_key_down " + std::to_string(key_code) + " " + std::to_string(modifiers));
+  }
   void show_row_menu() override { record("show_row_menu"); }
   void open_selected_url() override { record("open_selected_url"); }
   void copy_selected_url() override { record("copy_selected_url"); }

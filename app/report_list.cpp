@@ -2,7 +2,10 @@
 
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
+#include <algorithm>
 
 #include "app/control_table.h"
 #include "app/qt_text.h"
@@ -88,6 +91,13 @@ void ReportList::set_cell(int32_t row, int32_t column, const QString& text,
   cell_item->setToolTip(cut_to(tooltip, kLongestTooltip));
 }
 
+QPoint ReportList::selected_row_menu_place() {
+  const int32_t row = selected_row();
+  if (row < 0) return viewport()->mapToGlobal(QPoint(0, 0));
+  scrollToItem(item(row, 0));
+  return viewport()->mapToGlobal(QPoint(0, rowViewportPosition(row) + rowHeight(row)));
+}
+
 bool ReportList::is_cell(int32_t row, int32_t column) const {
   return row >= 0 && row < rowCount() && column >= 0 && column < columnCount();
 }
@@ -118,6 +128,24 @@ void ReportList::focusInEvent(QFocusEvent* event) {
 void ReportList::focusOutEvent(QFocusEvent* event) {
   if (event->reason() != Qt::PopupFocusReason) show_selection(false);
   QTableWidget::focusOutEvent(event);
+}
+
+// Ctrl+C copies the selected row's address through its handler; the list's own copy of the
+// current cell would put the title on the clipboard after it.
+void ReportList::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) return;
+  QTableWidget::keyPressEvent(event);
+}
+
+void ReportList::resizeEvent(QResizeEvent* event) {
+  QTableWidget::resizeEvent(event);
+  if (!event->oldSize().isValid()) return;  // laid out for the first time
+  const int gained = event->size().width() - event->oldSize().width();
+  for (int column = 0; column < columnCount(); ++column) {
+    if (!kListColumns[column].stretches) continue;
+    setColumnWidth(
+        column, std::max(columnWidth(column) + gained, horizontalHeader()->minimumSectionSize()));
+  }
 }
 
 void ReportList::show_selection(bool shown) {

@@ -6,7 +6,9 @@
 // The window's list view: rows of text cells under the column headers of the control table,
 // with grid lines and at most one selected row, shown only while the list has the focus. Headers
 // can be clicked, to no effect, and dragged to reorder the columns on screen; rows and columns
-// are always addressed by their indexes in the table, counted from 0.
+// are always addressed by their indexes in the table, counted from 0. The stretching column
+// takes whatever width the list gains or loses; the others keep their widths, dragged ones
+// included.
 class ReportList : public QTableWidget {
   Q_OBJECT
 
@@ -30,6 +32,11 @@ class ReportList : public QTableWidget {
   QString cell(int32_t row, int32_t column) const;
   void set_cell(int32_t row, int32_t column, const QString& text, const QString& tooltip = {});
 
+  // Where a menu for the selected row pops up when asked for from the keyboard: the bottom left
+  // of that row, scrolled into view, or the top left of the rows when none is selected; in
+  // global coordinates.
+  QPoint selected_row_menu_place();
+
  signals:
   void right_clicked();  // anywhere in the rows' area, on a row or not
   void double_clicked();
@@ -40,6 +47,8 @@ class ReportList : public QTableWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   bool is_cell(int32_t row, int32_t column) const;

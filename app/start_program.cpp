@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "app/chinese_texts.h"
 #include "app/exit_routines.h"
 #include "app/main_window.h"
 #include "app/qt_window_services.h"
@@ -30,6 +31,7 @@ void run_main_window(ProgramState& state, const HandlerFactory& make_handlers) {
 
 int start_program(int argc, char** argv, const HandlerFactory& make_handlers) {
   QApplication application(argc, argv);
+  use_chinese_texts(application);
   // The desktop entry and icon are installed under the program's name.
   QGuiApplication::setDesktopFileName("chengzhou-share");
   QApplication::setWindowIcon(QIcon::fromTheme("chengzhou-share"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
 #include <string>
@@ -36,13 +37,14 @@ TEST(StartProgram, RunsThroughItsLifeAndReleasesTheStateOnceAfterTheLoop) {
        "search page text freed\n"
        "start_program returned 0\n",
        0},
-      // The window closes once the load has ended, and the program ends as usual.
+      // Closing cancels the load; the window closes once the handler has ended, and the
+      // program ends as usual.
       {"close-during-load",
        "handlers made\n"
        "creation event, window hidden\n"
        "message loop, window shown\n"
        "close held\n"
-       "page loaded, 8000 bytes, window shown\n"
+       "page loaded, 0 bytes, window shown\n"
        "handlers destroyed\n"
        "listing page text freed\n"
        "search page text freed\n"
@@ -66,6 +68,23 @@ TEST(StartProgram, RunsThroughItsLifeAndReleasesTheStateOnceAfterTheLoop) {
     EXPECT_EQ(run.output, c.output);
     EXPECT_EQ(run.exit_code, c.exit_code);
   }
+}
+
+// The window is closed in the middle of a page that takes 8 s: the program is gone within 1 s.
+TEST(StartProgram, ClosingDuringALoadEndsTheProgramWithinASecond) {
+  QProcess probe;
+  probe.start(APP_TEST_PROBE, {"close-during-load"});
+  QByteArray output;
+  while (!output.contains("close held") && probe.waitForReadyRead(30000)) {
+    output += probe.readAllStandardOutput();
+  }
+  ASSERT_TRUE(output.contains("close held")) << output.toStdString();
+  QElapsedTimer since_close;
+  since_close.start();
+  ASSERT_TRUE(probe.waitForFinished(5000));
+  EXPECT_LT(since_close.elapsed(), 1000);
+  EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(probe.exitCode(), 0);
 }
 
 }  // namespace

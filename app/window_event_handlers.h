@@ -4,8 +4,14 @@
 
 #include "app/control.h"
 
-// The key code the window reports for Enter.
+// The key codes the window reports for Enter, C, F10 and the Menu key, and the modifier state
+// for Ctrl and for Shift.
 inline constexpr int32_t kEnterKeyCode = 13;
+inline constexpr int32_t kCKeyCode = 67;
+inline constexpr int32_t kF10KeyCode = 121;
+inline constexpr int32_t kMenuKeyCode = 93;
+inline constexpr int32_t kCtrlModifier = 1;
+inline constexpr int32_t kShiftModifier = 2;
 
 // What the main window runs for its events. Each handler runs to its end before the window
 // handles its next event. Key codes follow the Windows virtual-key numbering (13 is Enter,
@@ -24,9 +30,12 @@ class WindowEventHandlers {
   virtual void next_search_page() = 0;      // 按钮5 "下一页" clicked
   virtual void previous_search_page() = 0;  // 按钮6 "上一页" clicked
   virtual void search_page_key_down(int32_t key_code, int32_t modifiers) = 0;  // in 编辑框3
+  virtual void keyword_key_down(int32_t key_code, int32_t modifiers) = 0;      // in 编辑框2
   virtual void show_row_menu() = 0;  // right click anywhere in 超级列表框1
   virtual void open_selected_url() = 0;  // double click in 超级列表框1, or "跳转到网址" chosen
   virtual void copy_selected_url() = 0;  // "复制网址" chosen
+  // In 超级列表框1; a menu its handler pops up goes to the selected row, not to the pointer.
+  virtual void list_key_down(int32_t key_code, int32_t modifiers) = 0;
 };
 
 // Runs the handler of an item chosen in the row menu.

@@ -48,8 +48,9 @@ class WindowServices {
   virtual void open_url(const Text& url) = 0;
   // Called while a handler waits on the network: the window keeps painting and shows the busy
   // cursor, while the user input that comes in meanwhile is dropped and a request to close the
-  // window waits for the handler's end.
-  virtual void wait_a_moment() = 0;
+  // window waits for the handler's end. False once the user has asked to cancel the load (Esc,
+  // the "取消" button, closing the window), until the handler ends: stop waiting then.
+  virtual bool wait_a_moment() = 0;
   // Shows the runtime error's box and ends the process with status 255.
   [[noreturn]] virtual void raise_runtime_error(int32_t number) = 0;
 };

@@ -210,15 +210,17 @@ TEST_F(BoardListingTest, NoteTellsHowTheLoadWentAndNeverKeepsAnEarlierOne) {
     int page;  // 6 never answers
     bool refused;
     size_t body_cap;
+    bool cancelled;         // the user gives the load up while it waits
     const char* want_note;  // UTF-8; empty: the completion note for 3 rows
   };
   const Case kCases[] = {
-      {"rows", 3, false, 1 << 20, ""},
-      {"a page without rows", 5, false, 1 << 20, "没有找到相关内容"},
-      {"refused connection", 3, true, 1 << 20, "获取失败：无法连接论坛"},
-      {"no answer", 6, false, 1 << 20, "获取失败：连接超时"},
-      {"missing page", 4, false, 1 << 20, "获取失败：论坛返回错误 404"},
-      {"oversized page", 7, false, 1000, "获取失败：页面过大"},
+      {"rows", 3, false, 1 << 20, false, ""},
+      {"a page without rows", 5, false, 1 << 20, false, "没有找到相关内容"},
+      {"refused connection", 3, true, 1 << 20, false, "获取失败：无法连接论坛"},
+      {"no answer", 6, false, 1 << 20, false, "获取失败：连接超时"},
+      {"cancelled", 6, false, 1 << 20, true, "获取失败：已取消"},
+      {"missing page", 4, false, 1 << 20, false, "获取失败：论坛返回错误 404"},
+      {"oversized page", 7, false, 1000, false, "获取失败：页面过大"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -237,6 +239,7 @@ TEST_F(BoardListingTest, NoteTellsHowTheLoadWentAndNeverKeepsAnEarlierOne) {
     internet->set_waiting_routine([&] {
       notes_while_waiting.push_back(window.control(Control::透明标签1).text);
       EXPECT_EQ(window.control(Control::进度条1).position, 0);
+      return !c.cancelled;
     });
     ForumContext forum{state_, window, *internet};
     window.control(Control::编辑框1).text = number_to_text(c.page);

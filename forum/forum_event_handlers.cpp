@@ -17,6 +17,12 @@ void ForumEventHandlers::previous_search_page() { ::previous_search_page(forum_)
 void ForumEventHandlers::search_page_key_down(int32_t key_code, int32_t modifiers) {
   ::search_page_key_down(forum_, key_code, modifiers);
 }
+void ForumEventHandlers::keyword_key_down(int32_t key_code, int32_t modifiers) {
+  ::keyword_key_down(forum_, key_code, modifiers);
+}
+void ForumEventHandlers::list_key_down(int32_t key_code, int32_t modifiers) {
+  ::list_key_down(forum_, key_code, modifiers);
+}
 void ForumEventHandlers::show_row_menu() { ::show_row_menu(forum_); }
 void ForumEventHandlers::open_selected_url() { ::open_selected_url(forum_); }
 void ForumEventHandlers::copy_selected_url() { ::copy_selected_url(forum_); }

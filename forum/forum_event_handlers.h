@@ -18,6 +18,8 @@ class ForumEventHandlers final : public WindowEventHandlers {
   void next_search_page() override;
   void previous_search_page() override;
   void search_page_key_down(int32_t key_code, int32_t modifiers) override;
+  void keyword_key_down(int32_t key_code, int32_t modifiers) override;
+  void list_key_down(int32_t key_code, int32_t modifiers) override;
   void show_row_menu() override;
   void open_selected_url() override;
   void copy_selected_url() override;

@@ -26,6 +26,8 @@ Text failure_reason(const ExchangeStatus& status) {
       return gbk_from_utf8("连接超时");
     case ExchangeOutcome::kBodyTooLarge:
       return gbk_from_utf8("页面过大");
+    case ExchangeOutcome::kCancelled:
+      return gbk_from_utf8("已取消");
     case ExchangeOutcome::kBroken:
       break;
   }

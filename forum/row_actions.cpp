@@ -1,5 +1,6 @@
 #include "forum/row_actions.h"
 
+#include "app/window_event_handlers.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 
@@ -38,6 +39,16 @@ void copy_selected_url(ForumContext& forum) {
   if (url.empty()) return;
   forum.window.set_clipboard_text(url);
   forum.window.show_message(copied);
+}
+
+void list_key_down(ForumContext& forum, int32_t key_code, int32_t modifiers) {
+  if (key_code == kEnterKeyCode) {
+    open_selected_url(forum);
+  } else if (key_code == kMenuKeyCode || (key_code == kF10KeyCode && modifiers == kShiftModifier)) {
+    show_row_menu(forum);
+  } else if (key_code == kCKeyCode && modifiers == kCtrlModifier) {
+    copy_selected_url(forum);
+  }
 }
 
 void open_url(WindowServices& window, const Text& url) {

@@ -15,6 +15,10 @@ void open_selected_url(ForumContext& forum);
 // Puts the selected row's address on the clipboard and says so; nothing without a row.
 void copy_selected_url(ForumContext& forum);
 
+// The list's keys: Enter opens the selected row's address, the Menu key and Shift+F10 pop up
+// the row menu, Ctrl+C copies the address; other keys do nothing.
+void list_key_down(ForumContext& forum, int32_t key_code, int32_t modifiers);
+
 // Hands an http or https address to the user's default handler. Anything else (an empty
 // text, another scheme) starts nothing: a page could put any text in a row.
 void open_url(WindowServices& window, const Text& url);

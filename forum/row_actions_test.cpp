@@ -47,6 +47,41 @@ TEST_F(RowActionsTest, MenuItemsAndDoubleClickActOnTheSelectedRow) {
   EXPECT_EQ(window_.popped_up_menus(), (std::vector<Menu>{Menu::操作, Menu::操作}));
 }
 
+// Keys in the list do what the double click and the menu do, and nothing else.
+TEST_F(RowActionsTest, ListKeysOpenCopyOrPopUpTheMenuForTheSelectedRow) {
+  struct Case {
+    const char* what;
+    int32_t key_code;
+    int32_t modifiers;
+    std::vector<Text> opened;
+    size_t menus;
+    Text clipboard;
+  };
+  const Case kCases[] = {
+      {"Enter", kEnterKeyCode, 0, {url_}, 0, "before"},
+      {"Menu", kMenuKeyCode, 0, {}, 1, "before"},
+      {"Shift+F10", kF10KeyCode, kShiftModifier, {}, 1, "before"},
+      {"F10", kF10KeyCode, 0, {}, 0, "before"},
+      {"Ctrl+C", kCKeyCode, kCtrlModifier, {}, 0, url_},
+      {"C", kCKeyCode, 0, {}, 0, "before"},
+      {"Ctrl+Shift+C", kCKeyCode, kCtrlModifier | kShiftModifier, {}, 0, "before"},
+      {"Down", 40, 0, {}, 0, "before"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    window_ = FakeWindow();
+    add_row("http://127.0.0.1:8098/thread-1-1-1.html");
+    add_row(url_);
+    select_row(1);
+    window_.set_clipboard_text("before");
+    handlers_.list_key_down(c.key_code, c.modifiers);
+    EXPECT_EQ(window_.opened_urls(), c.opened);
+    EXPECT_EQ(window_.popped_up_menus().size(), c.menus);
+    EXPECT_EQ(window_.clipboard_text(), c.clipboard);
+    EXPECT_EQ(window_.messages().size(), c.clipboard == url_ ? 1u : 0u);
+  }
+}
+
 // With no row selected the menu's items are greyed out, and neither a double click nor a copy
 // (as Ctrl+C asks for one) does anything: the clipboard keeps what it had.
 TEST_F(RowActionsTest, WithoutSelectedRowNothingIsOpenedOrCopied) {

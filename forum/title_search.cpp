@@ -83,3 +83,7 @@ void previous_search_page(ForumContext& forum) {
 void search_page_key_down(ForumContext& forum, int32_t key_code, int32_t /*modifiers*/) {
   if (key_code == kEnterKeyCode) search_again(forum);
 }
+
+void keyword_key_down(ForumContext& forum, int32_t key_code, int32_t /*modifiers*/) {
+  if (key_code == kEnterKeyCode) run_title_search(forum);
+}

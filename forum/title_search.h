@@ -16,3 +16,6 @@ void previous_search_page(ForumContext& forum);
 
 // Enter in the search page box searches again for the page it names.
 void search_page_key_down(ForumContext& forum, int32_t key_code, int32_t modifiers);
+
+// Enter in the keyword box searches, as "搜索" does.
+void keyword_key_down(ForumContext& forum, int32_t key_code, int32_t modifiers);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -227,12 +228,23 @@ TEST_F(TitleSearchTest, PreviousFromTheLastPageReenablesNext) {
   EXPECT_TRUE(previous_disabled());
 }
 
-TEST_F(TitleSearchTest, EnterInThePageBoxSearchesAndOtherKeysDoNothing) {
+// Enter in either box searches as "搜索" does: the same requests and the same note.
+TEST_F(TitleSearchTest, EnterInThePageBoxOrTheKeywordBoxSearchesAndOtherKeysDoNothing) {
   serve_search(4);
-  search_page_key_down(forum_, 'A', 0);
-  EXPECT_TRUE(site_.requested_paths().empty());
-  search_page_key_down(forum_, kEnterKeyCode, 0);
-  EXPECT_EQ(last_request(), result_path("1"));
+  const auto requests_of = [this](const std::function<void()>& search) {
+    const size_t before = site_.requested_paths().size();
+    window_.control(Control::透明标签1).text.clear();
+    search();
+    const std::vector<std::string> paths = site_.requested_paths();
+    return std::vector<std::string>(paths.begin() + before, paths.end());
+  };
+  const std::vector<std::string> clicked = requests_of([this] { run_title_search(forum_); });
+  ASSERT_FALSE(clicked.empty());
+  for (auto* key_down : {&search_page_key_down, &keyword_key_down}) {
+    EXPECT_TRUE(requests_of([&] { key_down(forum_, 'A', 0); }).empty());
+    EXPECT_EQ(requests_of([&] { key_down(forum_, kEnterKeyCode, 0); }), clicked);
+    EXPECT_EQ(window_.control(Control::透明标签1).text, done_note(3));
+  }
 }
 
 // A failed exchange says why and asks for nothing more; the page total stays as it was.

@@ -189,9 +189,10 @@ size_t collect_body(char* data, size_t size, size_t count, void* target) {
 }
 
 // Performs the transfer of curl in slices of at most slice, calling waiting after each, so the
-// caller's thread is never held longer than that. Returns the transfer's result.
+// caller's thread is never held longer than that. Returns the transfer's result, or
+// CURLE_ABORTED_BY_CALLBACK when waiting gave false.
 CURLcode perform_in_slices(CURL* curl, std::chrono::milliseconds slice,
-                           const std::function<void()>& waiting) {
+                           const std::function<bool()>& waiting) {
   CurlMultiHolder multi(curl_multi_init());
   if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) return CURLE_FAILED_INIT;
   CURLcode result = CURLE_FAILED_INIT;
@@ -205,7 +206,10 @@ CURLcode perform_in_slices(CURL* curl, std::chrono::milliseconds slice,
       break;
     }
     curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(slice.count()), nullptr);
-    if (waiting) waiting();
+    if (waiting && !waiting()) {
+      result = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
   }
   curl_multi_remove_handle(multi.get(), curl);
   return result;
@@ -222,6 +226,8 @@ ExchangeStatus exchange_status(CURL* curl, CURLcode result, const Transfer& tran
     status.outcome = ExchangeOutcome::kBodyTooLarge;
   } else if (result == CURLE_OPERATION_TIMEDOUT) {
     status.outcome = ExchangeOutcome::kTimedOut;
+  } else if (result == CURLE_ABORTED_BY_CALLBACK) {
+    status.outcome = ExchangeOutcome::kCancelled;
   } else if (result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_HOST ||
              result == CURLE_COULDNT_RESOLVE_PROXY || result == CURLE_SSL_CONNECT_ERROR ||
              result == CURLE_PEER_FAILED_VERIFICATION) {
@@ -234,7 +240,7 @@ ExchangeStatus exchange_status(CURL* curl, CURLcode result, const Transfer& tran
 
 struct CurlInternetClient::State {
   CurlClientSettings settings;
-  std::function<void()> waiting_routine;
+  std::function<bool()> waiting_routine;
   CurlShareHolder cookie_store;
   // The storage of the last body read, reused by the next transfer: filling fresh memory is what
   // a large download costs most, more than the transfer itself.
@@ -266,7 +272,7 @@ CurlInternetClient::CurlInternetClient(CurlClientSettings settings)
 
 CurlInternetClient::~CurlInternetClient() = default;
 
-void CurlInternetClient::set_waiting_routine(std::function<void()> routine) {
+void CurlInternetClient::set_waiting_routine(std::function<bool()> routine) {
   state_->waiting_routine = std::move(routine);
 }
 
@@ -389,6 +395,11 @@ ExchangeStatus CurlInternetClient::send(InternetHandle request_handle, const Tex
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
   const CURLcode result = perform_in_slices(curl, kWaitingSlice, state_->waiting_routine);
+  if (result == CURLE_ABORTED_BY_CALLBACK) {
+    // Given up by the caller: a part of a page must not pass for the page.
+    request->head.clear();
+    request->body = ByteBuffer();
+  }
   return exchange_status(curl, result, transfer);
 }
 

@@ -56,8 +56,9 @@ class CurlInternetClient final : public InternetClient {
   void close(InternetHandle handle) override;
 
   // The routine send() calls between slices of a transfer, e.g. to keep a window painted; it
-  // must not use this client. None by default.
-  void set_waiting_routine(std::function<void()> routine);
+  // must not use this client. When it gives false the transfer is abandoned at once: send()
+  // fails, and neither head nor body of the answer can be read. None by default.
+  void set_waiting_routine(std::function<bool()> routine);
 
  private:
   struct State;

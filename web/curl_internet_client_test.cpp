@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdlib>
 
+#include "web/faulty_peer.h"
 #include "web/fetch_web_page.h"
 #include "web/loopback_fixtures.h"
 
@@ -491,7 +492,10 @@ TEST(CurlFetch, WaitingRoutineRunsBetweenSlicesOfASlowTransfer) {
   ServerThread running(server);
   CurlInternetClient client;
   std::vector<std::chrono::steady_clock::time_point> calls;
-  client.set_waiting_routine([&calls] { calls.push_back(std::chrono::steady_clock::now()); });
+  client.set_waiting_routine([&calls] {
+    calls.push_back(std::chrono::steady_clock::now());
+    return true;
+  });
   const auto start = std::chrono::steady_clock::now();
   ByteBuffer body = fetch_web_page(client, running.url("/slow"));
   const auto end = std::chrono::steady_clock::now();
@@ -502,4 +506,26 @@ TEST(CurlFetch, WaitingRoutineRunsBetweenSlicesOfASlowTransfer) {
   for (size_t i = 1; i < calls.size(); ++i)
     longest_gap = std::max(longest_gap, calls[i] - calls[i - 1]);
   EXPECT_LT(longest_gap, CurlInternetClient::kWaitingSlice + 150ms);
+}
+
+// A waiting routine that gives false abandons the transfer at that slice, before the first byte
+// of the answer as well as in the middle of the body: the window's cancel rests on this.
+TEST(CurlFetch, WaitingRoutineGivingFalseAbandonsTheTransferAtOnce) {
+  httplib::Server server;
+  serve_in_pieces(server, "/slow", patterned_bytes(6000), 3, 300ms);
+  ServerThread running(server);
+  FaultyPeer silent("", FaultyPeer::After::kHold);
+  constexpr int kWaitsGiven = 8;  // about 400 ms: the slow page's first piece is in
+  for (const std::string& url : {running.url("/slow"), silent.url("/")}) {
+    SCOPED_TRACE(url);
+    CurlInternetClient client;
+    int waits = 0;
+    client.set_waiting_routine([&waits] { return ++waits < kWaitsGiven; });
+    const auto start = std::chrono::steady_clock::now();
+    const ByteBuffer body = fetch_web_page(client, url);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(body.empty());
+    EXPECT_EQ(waits, kWaitsGiven);
+    EXPECT_LT(elapsed, kWaitsGiven * CurlInternetClient::kWaitingSlice + 150ms);
+  }
 }

@@ -8,6 +8,7 @@ enum class ExchangeOutcome : int32_t {
   kCannotConnect,  // no connection: refused, unresolvable host, failed TLS handshake
   kTimedOut,       // the connect, stall or transfer time-out ran out
   kBodyTooLarge,   // the body grew, or was declared, beyond the client's cap
+  kCancelled,      // the user gave the page up while it was on its way
   kBroken,         // the exchange broke off: reset, malformed response, endless redirects
 };
 

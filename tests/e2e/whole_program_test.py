@@ -4,11 +4,14 @@
 Usage: whole_program_test.py PROGRAM DEMO_FORUM
 
 The program's forum address is compiled in (http://127.0.0.1:8098 by default), so the demo
-forum is started on that port. Clicks go to the places the window's control table gives.
+forum is started on that port. Clicks go to the places the window's control table gives. With
+SCREENSHOT_DIR set, the maximised window and the copy box are saved there as maximised.png and
+copy-box.png.
 """
 import os
 import re
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -24,8 +27,11 @@ CAPTION = "澄舟论坛源码分享"
 # Client-area centres of the controls the test uses: container place + control place + half size.
 JUMP_BUTTON = (317 + 105 + 22, 8 + 21 + 14)     # 按钮1 "跳转到" in 分组框1
 KEYWORD_BOX = (3 + 4 + 38, 8 + 25 + 14)         # 编辑框2 in 分组框2
-SEARCH_BUTTON = (3 + 82 + 21, 8 + 25 + 14)      # 按钮4 "搜索" in 分组框2
 FIRST_ROW = (150, 74 + 34)                      # 超级列表框1, below its header
+# The centre of "取消" (64 x 25, over the right end of the progress bar) measured from the
+# window's bottom right corner, which the bar keeps its distance to when the window grows.
+CANCEL_FROM_BOTTOM_RIGHT = (577 - 527, 403 - 386)
+SCREENSHOT_DIR = os.environ.get("SCREENSHOT_DIR")
 
 LISTING_ROW = re.compile(
     r'<a href="(' + FORUM + r'/thread-\d+-1-\d+\.html)" title="新窗口打开"[\s|\S]*?class="s xst">'
@@ -74,7 +80,7 @@ class Session:
         self.start(["openbox"])
         if port_answers(8098):
             fail("port 8098 is taken; the demo forum needs it")
-        self.start([DEMO_FORUM, "--port", "8098", "--quiet"])
+        self.forum = self.start([DEMO_FORUM, "--port", "8098", "--quiet"])
         wait_for("the demo forum", lambda: port_answers(8098))
         # The user's default browser: a stub that records what it is asked to open.
         stubs = os.path.join(self.workdir, "bin")
@@ -130,17 +136,57 @@ class Session:
                        input=text.encode(), timeout=10, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
 
-    def copy_first_row_url(self):
-        """Selects the first row and chooses "复制网址" from its right-click menu."""
+    def copy_first_row_url(self, by_key=False, screenshot=None):
+        """Selects the first row and chooses "复制网址" from its right-click menu, or presses
+        Ctrl+C; saves the box "完成复制" to screenshot when given."""
         self.click(FIRST_ROW)
-        self.click(FIRST_ROW, button="3")
-        time.sleep(0.5)  # the menu is a popup without a name to wait for
-        self.key("Down", "Down", "Return")  # the second item
+        if by_key:
+            self.key("ctrl+c")
+        else:
+            self.click(FIRST_ROW, button="3")
+            time.sleep(0.5)  # the menu is a popup without a name to wait for
+            self.key("Down", "Down", "Return")  # the second item
         box = wait_for('the box "完成复制"', lambda: self.find_window("^信息：$"))
         self.xdotool("windowactivate", "--sync", box)
+        if screenshot:
+            time.sleep(0.3)
+            self.screenshot(box, screenshot)
         self.key("Return")
         wait_for("the box to close", lambda: not self.find_window("^信息：$"))
         return self.clipboard().decode()
+
+    def geometry(self):
+        """The window's client area: x, y, width, height on the screen."""
+        found = dict(line.split("=") for line in
+                     self.xdotool("getwindowgeometry", "--shell", self.window).splitlines())
+        return tuple(int(found[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def screenshot(self, window, path, crop=None):
+        """Saves window with the frame the window manager draws, or the crop of its client area
+        (width, height, x, y)."""
+        command = ["import", "-window", window]
+        if crop:
+            command += ["-crop", "%dx%d+%d+%d" % crop, "+repage"]
+        else:
+            command += ["-frame"]
+        subprocess.run(command + [path], env=self.env, check=True, timeout=10)
+
+    def cancel_button_centre(self):
+        _, _, width, height = self.geometry()
+        return (width - CANCEL_FROM_BOTTOM_RIGHT[0], height - CANCEL_FROM_BOTTOM_RIGHT[1])
+
+    def cancel_button_area(self):
+        """The place of "取消" in the window as ImageMagick crops: width, height, x, y."""
+        x, y = self.cancel_button_centre()
+        return (64, 25, x - 32, y - 12)
+
+    def bar_end_looks_like(self, reference):
+        """Whether the right end of the progress bar shows what reference shows."""
+        current = os.path.join(self.workdir, "bar-end-now.png")
+        self.screenshot(self.window, current, crop=self.cancel_button_area())
+        differing = subprocess.run(["compare", "-metric", "AE", reference, current, "null:"],
+                                   env=self.env, capture_output=True, text=True, timeout=10)
+        return differing.stderr.strip() == "0"
 
 
 def fetch(url, form=None):
@@ -172,7 +218,17 @@ def main():
         first_thread = LISTING_ROW.search(fetch(FORUM + "/forum-98-1.html")).group(1)
         session.click(JUMP_BUTTON)
         time.sleep(1.0)
-        copied = session.copy_first_row_url()
+
+        # Maximised, the window gives the list all the room; the screen is 1024 x 768.
+        subprocess.run(["wmctrl", "-i", "-r", session.window, "-b",
+                        "add,maximized_vert,maximized_horz"], env=session.env, check=True,
+                       timeout=10)
+        wait_for("the window to be maximised", lambda: session.geometry()[2] >= 1000)
+        time.sleep(0.5)
+        if SCREENSHOT_DIR:
+            session.screenshot(session.window, os.path.join(SCREENSHOT_DIR, "maximised.png"))
+        copied = session.copy_first_row_url(
+            screenshot=SCREENSHOT_DIR and os.path.join(SCREENSHOT_DIR, "copy-box.png"))
         if copied != first_thread:
             fail("copied %r, expected the first thread %r" % (copied, first_thread))
 
@@ -193,11 +249,32 @@ def main():
         session.set_clipboard(keyword)
         session.click(KEYWORD_BOX)
         session.key("ctrl+v")
-        session.click(SEARCH_BUTTON)
+        session.key("Return")  # searches as "搜索" does
         time.sleep(1.0)
-        copied = session.copy_first_row_url()
+        copied = session.copy_first_row_url(by_key=True)
         if copied != first_result or "&amp;" in copied or "&tid=" not in copied:
             fail("copied %r, expected the first result %r" % (copied, first_result))
+
+        # A forum that takes requests in and never answers: Esc, then "取消", give the load up
+        # and "取消" goes away again, long before the stall time-out.
+        reference = os.path.join(session.workdir, "bar-end-idle.png")
+        session.screenshot(session.window, reference, crop=session.cancel_button_area())
+        session.forum.send_signal(signal.SIGSTOP)
+        try:
+            for how in ("Esc", "取消"):
+                session.click(JUMP_BUTTON)
+                wait_for("取消 during the load", lambda: not session.bar_end_looks_like(reference))
+                asked = time.monotonic()
+                if how == "Esc":
+                    session.key("Escape")
+                else:
+                    session.click(session.cancel_button_centre())
+                wait_for("the load to end after " + how,
+                         lambda: session.bar_end_looks_like(reference), 5)
+                print("whole program: %s ended the load within %.2f s (screenshot polling)"
+                      % (how, time.monotonic() - asked))
+        finally:
+            session.forum.send_signal(signal.SIGCONT)
 
         # Closing the window ends the program normally.
         session.xdotool("windowactivate", "--sync", session.window)
@@ -208,7 +285,8 @@ def main():
             fail("the program did not end after its window was closed")
         if status != 0:
             fail("the program ended with status %d" % status)
-        print("whole program: listing, copy, open, search and close all behaved")
+        print("whole program: listing, maximising, copy, open, search, cancel and close all "
+              "behaved")
     finally:
         session.stop()
         shutil.rmtree(workdir, ignore_errors=True)
