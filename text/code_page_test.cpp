@@ -28,6 +28,14 @@ TEST(CodePage, InvalidSequencesBecomeOneReplacementEach) {
       {"\x81\x7F!", kGbkCodePage, u"\uFFFD\x7F!"},
       {"ab\xD6", kGbkCodePage, u"ab\uFFFD"},  // cut off by the end
       {"\xD6\xD0\xFF\xD6\xD0", kGbkCodePage, u"中\uFFFD中"},
+      // A pair the code page leaves unassigned is still one character: the text after it stays.
+      {"\xA8\xBF\xD6\xD0\xCE\xC4\xB1\xEA\xCC\xE2!", kGbkCodePage, u"ǹ中文标题!"},
+      {"\xAA\xA1\xD6\xD0", kGbkCodePage, u"\uE000中"},  // the first user-defined pair
+      // A lead byte before a byte that cannot trail it goes alone, whatever that byte is.
+      {"\xA1\x7F\xD6\xD0", kGbkCodePage, u"\uFFFD\x7F中"},
+      {"\x81\x30\xD6\xD0", kGbkCodePage, u"\uFFFD0中"},
+      {"\xFE\xFF\xD6\xD0", kGbkCodePage, u"\uFFFD\uFFFD中"},
+      {"\xD6\xD0\xB1", kGbkCodePage, u"中\uFFFD"},
       {"a\xE4\xB8!", kUtf8CodePage, u"a\uFFFD!"},  // cut-off UTF-8 sequence
       {"a\xE4\xB8", kUtf8CodePage, u"a\uFFFD"},
       {"\x80x", kUtf8CodePage, u"\uFFFDx"},
