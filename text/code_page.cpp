@@ -120,8 +120,10 @@ std::u16string decode_to_utf16(std::string_view bytes, int32_t code_page) {
   iconv_t cd = cached_descriptor(kUtf16, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return {};
   // A sequence cut off by the end of the input is one replacement; so is a UTF-8 lead byte with
-  // the continuation bytes that follow it. In GBK a bad lead byte goes alone, so an ASCII byte
-  // behind it is kept. Every input byte yields at most one UTF-16 unit, replacements included.
+  // the continuation bytes that follow it, and a GBK pair iconv does not know, whose trail byte
+  // would otherwise start a pair with the next byte. A GBK lead byte before a byte that cannot
+  // trail it goes alone, so an ASCII byte behind it is kept. Every input byte yields at most one
+  // UTF-16 unit, replacements included.
   const bool utf8 = code_page == kUtf8CodePage;
   auto skip = [utf8](const char* in, size_t left, int error) {
     if (error == EINVAL) return left;
@@ -133,6 +135,9 @@ std::u16string decode_to_utf16(std::string_view bytes, int32_t code_page) {
              (static_cast<unsigned char>(in[length]) & 0xC0) == 0x80) {
         ++length;
       }
+    } else if (left > 1 &&
+               is_gbk_pair(static_cast<unsigned char>(in[0]), static_cast<unsigned char>(in[1]))) {
+      length = 2;
     }
     return length;
   };

@@ -15,8 +15,13 @@ inline constexpr int32_t kUtf8CodePage = 65001;
 
 bool is_known_code_page(int32_t code_page);
 
-// Decodes bytes of code_page to UTF-16. Valid text round-trips; every invalid or cut-off byte
-// sequence becomes one U+FFFD and the characters after it decode as if it were absent.
+// Decodes bytes of code_page to UTF-16; every character decoded encodes back to its bytes. In
+// GBK a lead byte (0x81-0xFE) and a trail byte (0x40-0x7E, 0x80-0xFE) are one character: pairs
+// the code page leaves unassigned decode as on the desktop, the user-defined areas to the Private
+// Use Area, or to the characters browsers give them, and a pair still unknown is one U+FFFD. A
+// byte that is no character and starts no pair with the next one (a lead byte before an ASCII
+// byte or at the very end) is one U+FFFD on its own. In UTF-8 every invalid or cut-off sequence
+// is one U+FFFD. Either way the characters after a bad sequence decode as if it were absent.
 // GBK decodes to characters of the Basic Multilingual Plane only: never a surrogate.
 // An unknown code page gives the empty string.
 std::u16string decode_to_utf16(std::string_view bytes, int32_t code_page);

@@ -19,22 +19,37 @@ namespace {
 constexpr char16_t kReplacementCharacter = u'\uFFFD';
 constexpr const char* kUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 constexpr const char* kGbk = "CP936";
+constexpr const char* kGb18030 = "GB18030";
 const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
+
+bool is_private_use(char16_t unit) { return unit >= 0xE000 && unit <= 0xF8FF; }
+
+// The user-defined areas of GBK, in the order the desktop code page numbers them from U+E000.
+struct PairArea {
+  int first_lead, last_lead, first_trail, last_trail;
+};
+constexpr PairArea kUserDefinedAreas[] = {
+    {0xAA, 0xAF, 0xA1, 0xFE}, {0xF8, 0xFE, 0xA1, 0xFE}, {0xA1, 0xA7, 0x40, 0xA0}};
+
+size_t pair_index(int lead, int trail) { return static_cast<size_t>((lead - 0x80) * 256 + trail); }
 
 // The tables of both directions. A page is mostly ASCII with short runs of double-byte
 // characters: ASCII is widened many bytes at a time, and every other byte or pair is looked up.
 class GbkTable {
  public:
-  // from_gbk converts GBK to UTF-16, to_gbk back.
-  GbkTable(iconv_t from_gbk, iconv_t to_gbk) {
-    usable_ = from_gbk != kNoDescriptor && fill(from_gbk);
-    encodable_ = usable_ && to_gbk != kNoDescriptor && fill_codes(to_gbk);
+  // from_gbk converts GBK to UTF-16, to_gbk back; from_gb18030 names the characters of pairs
+  // that GBK leaves unassigned.
+  GbkTable(iconv_t from_gbk, iconv_t to_gbk, iconv_t from_gb18030) {
+    usable_ = from_gbk != kNoDescriptor && fill(from_gbk) && index_codes();
+    if (!usable_) return;
+    encodable_ = to_gbk != kNoDescriptor && encodes_as_indexed(to_gbk);
+    fill_unassigned(from_gb18030);
   }
 
   bool usable() const { return usable_; }
 
-  // The GBK bytes of units, exactly as iconv gives them; nothing when a unit is neither ASCII
-  // nor a character that GBK bytes decode to, which iconv then handles.
+  // The GBK bytes of units, each character's the bytes it decodes from; nothing when a unit is
+  // neither ASCII, U+FFFD nor a character that GBK bytes decode to, which iconv then handles.
   std::optional<std::string> encode(std::u16string_view units) const {
     if (!encodable_) return std::nullopt;
     std::string out(units.size() * 2, '\0');
@@ -61,10 +76,10 @@ class GbkTable {
 
   static constexpr uint64_t kHighBits = 0x8080808080808080;
 
-  // Replaces out with the units of bytes, exactly as convert_all over iconv would. A page's
-  // UTF-16 form of many megabytes is written once: into the storage out already has when it is
-  // large enough (every byte yields at most one unit), else into fresh storage from a small
-  // buffer, as resizing fresh storage would zero it first.
+  // Replaces out with the units of bytes. A page's UTF-16 form of many megabytes is written
+  // once: into the storage out already has when it is large enough (every byte yields at most
+  // one unit), else into fresh storage from a small buffer, as resizing fresh storage would zero
+  // it first.
   void decode(std::string_view bytes, std::u16string& out) const {
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t size = bytes.size();
@@ -132,7 +147,7 @@ class GbkTable {
         units[written++] = followed_[byte - 0x80];  // a character of its own, e.g. the euro
         ++i;
       } else {
-        units[written++] = kReplacementCharacter;  // iconv skips the one bad byte
+        units[written++] = kReplacementCharacter;  // no pair: the next byte is read afresh
         ++i;
       }
     }
@@ -191,7 +206,7 @@ class GbkTable {
       pairs[2 * trail] = static_cast<unsigned char>(lead);
       pairs[2 * trail + 1] = static_cast<unsigned char>(trail);
     }
-    char16_t* units = &pairs_[(lead - 0x80) * 256];
+    char16_t* units = &pairs_[pair_index(lead, 0)];
     for (size_t trail = 0; trail <= 0xFF;) {
       size_t in_used = 0;
       size_t out_used = 0;
@@ -222,31 +237,36 @@ class GbkTable {
     return true;
   }
 
-  // Every character that GBK bytes decode to, with those bytes, checked by encoding them all
-  // with iconv in one go. Each decodes from one sequence only, or encoding could not give
-  // back the bytes decoded.
-  bool fill_codes(iconv_t to_gbk) {
-    std::u16string units;
-    std::string want;
-    for (char16_t unit = 1; unit < 0x80; ++unit) {
-      units += unit;
-      want += static_cast<char>(unit);
-    }
+  // Every character that GBK bytes decode to, with those bytes. Each decodes from one sequence
+  // only, or encoding could not give back the bytes decoded.
+  bool index_codes() {
     auto add = [&](char16_t unit, uint16_t code) {
       if (unit == 0 || codes_[unit] != 0) return unit == 0;
       codes_[unit] = code;
-      units += unit;
-      if (code > 0xFF) want += static_cast<char>(code >> 8);
-      want += static_cast<char>(code & 0xFF);
       return true;
     };
     for (int lead = 0x80; lead <= 0xFF; ++lead) {
       if (!add(followed_[lead - 0x80], static_cast<uint16_t>(lead))) return false;
       for (int trail = 0; trail <= 0xFF; ++trail) {
-        if (!add(pairs_[(lead - 0x80) * 256 + trail], static_cast<uint16_t>(lead << 8 | trail))) {
+        if (!add(pairs_[pair_index(lead, trail)], static_cast<uint16_t>(lead << 8 | trail))) {
           return false;
         }
       }
+    }
+    return true;
+  }
+
+  // Whether iconv encodes every character indexed so far, and ASCII, to the same bytes: checked
+  // by encoding them all in one go.
+  bool encodes_as_indexed(iconv_t to_gbk) const {
+    std::u16string units;
+    std::string want;
+    for (uint32_t unit = 1; unit <= 0xFFFF; ++unit) {
+      const uint16_t code = unit < 0x80 ? static_cast<uint16_t>(unit) : codes_[unit];
+      if (code == 0) continue;
+      units += static_cast<char16_t>(unit);
+      if (code > 0xFF) want += static_cast<char>(code >> 8);
+      want += static_cast<char>(code & 0xFF);
     }
     std::string got(want.size(), '\0');
     iconv(to_gbk, nullptr, nullptr, nullptr, nullptr);
@@ -258,12 +278,74 @@ class GbkTable {
            out_left == 0 && got == want;
   }
 
+  // Code page 936 leaves about two thousand pairs unassigned. The desktop code page decodes each
+  // to a private-use character: the user-defined areas row by row from U+E000, then the other
+  // unassigned pairs in byte order. Browsers decode about a hundred of the latter to characters
+  // Unicode has given them since (A8BF is "ǹ"), as GB18030 does, whose pairs are GBK's; those are
+  // taken where no other sequence decodes to the same character (GB18030's A2E3 is the euro
+  // sign, which 0x80 already is). A pair still without a character is one U+FFFD for both of
+  // its bytes: read as a lead byte alone, its trail byte would start a pair with the next byte
+  // and shift every character after it.
+  void fill_unassigned(iconv_t gb18030) {
+    std::vector<char16_t> private_use(pairs_.size());
+    uint32_t next = 0xE000;
+    auto number = [&](size_t index) {
+      if (next <= 0xF8FF) private_use[index] = static_cast<char16_t>(next++);
+    };
+    for (const PairArea& area : kUserDefinedAreas) {
+      for (int lead = area.first_lead; lead <= area.last_lead; ++lead) {
+        for (int trail = area.first_trail; trail <= area.last_trail; ++trail) {
+          if (is_gbk_pair(lead, trail)) number(pair_index(lead, trail));
+        }
+      }
+    }
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+      for (int trail = 0; trail <= 0xFF; ++trail) {
+        const size_t index = pair_index(lead, trail);
+        if (is_gbk_pair(lead, trail) && pairs_[index] == 0 && private_use[index] == 0) {
+          number(index);
+        }
+      }
+    }
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+      for (int trail = 0; trail <= 0xFF; ++trail) {
+        const size_t index = pair_index(lead, trail);
+        if (!is_gbk_pair(lead, trail) || pairs_[index] != 0) continue;
+        char16_t unit = assigned_character(gb18030, lead, trail);
+        if (unit == 0 || codes_[unit] != 0) unit = private_use[index];
+        if (unit == 0 || codes_[unit] != 0) unit = kReplacementCharacter;
+        pairs_[index] = unit;
+        if (unit != kReplacementCharacter) codes_[unit] = static_cast<uint16_t>(lead << 8 | trail);
+      }
+    }
+  }
+
+  // The character GB18030 gives the pair, when it is one outside ASCII and the Private Use Area;
+  // else 0.
+  static char16_t assigned_character(iconv_t gb18030, int lead, int trail) {
+    if (gb18030 == kNoDescriptor) return 0;
+    const unsigned char pair[2] = {static_cast<unsigned char>(lead),
+                                   static_cast<unsigned char>(trail)};
+    char16_t units[2] = {};
+    size_t in_used = 0;
+    size_t out_used = 0;
+    if (convert(gb18030, pair, 2, units, 2, in_used, out_used) != 0 || in_used != 2 ||
+        out_used != 1) {
+      return 0;
+    }
+    const char16_t unit = units[0];
+    const bool usable = unit >= 0x80 && !is_private_use(unit) && unit != kReplacementCharacter &&
+                        !(unit >= 0xD800 && unit <= 0xDFFF);
+    return usable ? unit : 0;
+  }
+
   bool usable_ = false;
   bool encodable_ = false;
   std::vector<uint16_t> codes_ = std::vector<uint16_t>(0x10000);  // 0: not a GBK character
   std::array<char16_t, 0x80> alone_{};     // a high byte at the very end; 0: a replacement
   std::array<char16_t, 0x80> followed_{};  // a high byte that is a character before any byte
-  std::vector<char16_t> pairs_ = std::vector<char16_t>(0x80 * 256);  // 0: not a pair
+  std::vector<char16_t> pairs_ =
+      std::vector<char16_t>(0x80 * 256);  // 0: not a pair; U+FFFD: one without a character
 };
 
 // Built on first use; the descriptors are needed only while the tables are filled.
@@ -271,8 +353,9 @@ const GbkTable& gbk_table() {
   static const GbkTable table = [] {
     const iconv_t from_gbk = iconv_open(kUtf16, kGbk);
     const iconv_t to_gbk = iconv_open(kGbk, kUtf16);
-    GbkTable built(from_gbk, to_gbk);
-    for (const iconv_t cd : {from_gbk, to_gbk}) {
+    const iconv_t from_gb18030 = iconv_open(kUtf16, kGb18030);
+    GbkTable built(from_gbk, to_gbk, from_gb18030);
+    for (const iconv_t cd : {from_gbk, to_gbk, from_gb18030}) {
       if (cd != kNoDescriptor) iconv_close(cd);
     }
     return built;

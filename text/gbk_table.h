@@ -6,15 +6,26 @@
 
 // GBK <-> UTF-16 by tables. iconv turns a page into UTF-16 through its generic machinery, a few
 // hundred megabytes a second; tables filled once by asking iconv itself about every byte and
-// pair give the same units, replacements included, many times faster.
+// pair are many times faster. The pairs iconv's code page 936 leaves unassigned decode as on the
+// desktop and in browsers: the user-defined areas to the Private Use Area, the rest to the
+// characters GB18030 gives them or else to the Private Use Area too.
+
+// Whether two byte values (0-255) are a lead byte and a trail byte: one character, or one U+FFFD.
+constexpr bool is_gbk_pair(int lead, int trail) {
+  return lead >= 0x81 && lead <= 0xFE &&
+         ((trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFE));
+}
 
 // False when iconv answered in a way the tables cannot hold; conversion then stays with iconv.
 bool gbk_tables_usable();
 
-// Replaces out with the UTF-16 units of the GBK bytes, exactly as iconv decodes them with every
-// invalid or cut-off sequence as one U+FFFD. Reuses out's storage when it is large enough.
+// Replaces out with the UTF-16 units of the GBK bytes. A lead byte and a trail byte are one
+// character, or one U+FFFD when the tables know none; any other byte that is no character alone,
+// such as a lead byte before a byte that cannot trail it or at the very end, is one U+FFFD.
+// Reuses out's storage when it is large enough.
 void decode_gbk_by_table(std::string_view bytes, std::u16string& out);
 
-// The GBK bytes of units exactly as iconv gives them, U+FFFD as "?"; nothing when a unit is
-// neither ASCII, U+FFFD nor a character that GBK bytes decode to, which iconv then handles.
+// The GBK bytes of units, each character's the bytes it decodes from, U+FFFD as "?"; nothing
+// when a unit is neither ASCII, U+FFFD nor a character that GBK bytes decode to, which iconv
+// then handles.
 std::optional<std::string> encode_gbk_by_table(std::u16string_view units);

@@ -169,8 +169,9 @@ TEST(WideText, AgreesWithPythonCodecsOnGbkSample) {
     const Reference& want = reference[i];
     const Text utf8 = to_utf8_text(sample[i]);
     if (!want.known) {
-      // A code GBK leaves unassigned is no character: its lead byte becomes U+FFFD.
-      EXPECT_EQ(utf8.substr(0, 3), "\xEF\xBF\xBD");
+      // A pair Python's codec leaves unassigned is still one character, checked against Node's
+      // decoders in code_page_test; through wide text it comes back to its bytes.
+      EXPECT_EQ(wide_to_ansi(ansi_to_wide(utf8, 65001), 936), sample[i]);
       continue;
     }
     ++known;
