@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <functional>
@@ -253,9 +254,12 @@ void MainWindow::load(WindowEventHandlers& handlers) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) report_runtime_error(0, kLoadError);
   handlers_ = &handlers;
-  runner_.run([this] { handlers_->show_board_page_count(); });
   centre_on(*screen);
   show();
+  // The window never waits for the network to appear: the creation handler, which fetches the
+  // board's page count, runs once the loop has painted it, as cancellable as any other load.
+  QTimer::singleShot(0, this,
+                     [this] { runner_.run([this] { handlers_->show_board_page_count(); }); });
 }
 
 // A platform that learns the frame's size only once the window is shown (X11) centres a frame

@@ -19,8 +19,8 @@ class MainWindow : public QWidget {
  public:
   MainWindow();
 
-  // Runs the creation handler, then shows the window centred on the screen. The handlers must
-  // outlive the window.
+  // Shows the window centred on the screen; its creation handler runs from the message loop
+  // once the window is up. The handlers must outlive the window.
   void load(WindowEventHandlers& handlers);
 
   QWidget* control(Control control) const { return controls_.at(control); }

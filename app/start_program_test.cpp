@@ -30,7 +30,7 @@ TEST(StartProgram, RunsThroughItsLifeAndReleasesTheStateOnceAfterTheLoop) {
   const Case kCases[] = {
       {"lifecycle",
        "handlers made\n"
-       "creation event, window hidden\n"
+       "creation event, window shown\n"
        "message loop, window shown\n"
        "handlers destroyed\n"
        "listing page text freed\n"
@@ -41,7 +41,7 @@ TEST(StartProgram, RunsThroughItsLifeAndReleasesTheStateOnceAfterTheLoop) {
       // program ends as usual.
       {"close-during-load",
        "handlers made\n"
-       "creation event, window hidden\n"
+       "creation event, window shown\n"
        "message loop, window shown\n"
        "close held\n"
        "page loaded, 0 bytes, window shown\n"
@@ -53,7 +53,7 @@ TEST(StartProgram, RunsThroughItsLifeAndReleasesTheStateOnceAfterTheLoop) {
       // A runtime error ends the process from its box: no exit routine runs.
       {"runtime-error",
        "handlers made\n"
-       "creation event, window hidden\n"
+       "creation event, window shown\n"
        "box 错误, error icon, OK button:\n"
        "运行时出错!\n\n错误代码：4\n\n错误信息：数组成员引用下标必须大于等于1\n\n",
        255},
