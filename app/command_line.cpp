@@ -29,8 +29,7 @@ bool is_host(std::string_view host) {
 bool is_port(std::string_view port) {
   int value = 0;
   const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
-  return error == std::errc() && end == port.data() + port.size() && port.front() != '+' &&
-         value >= 1 && value <= 65535;
+  return error == std::errc() && end == port.data() + port.size() && value >= 1 && value <= 65535;
 }
 
 // The value as the refusal quotes it: control characters would break the one line.
@@ -47,16 +46,14 @@ CommandLine refusal(std::string reason) {
           .refusal = "chengzhou-share: " + reason};
 }
 
-std::string help_text() {
-  return "用法：chengzhou-share [--forum 地址]\n"
-         "浏览并搜索澄舟论坛源码分享版块。\n"
-         "\n"
-         "  --forum 地址  本次运行读取的论坛，形如 http://主机[:端口] 或 https://主机[:端口]\n"
-         "                （不给出时为 " FORUM_BASE_URL
-         "）\n"
-         "  --help        显示本说明后退出\n"
-         "  --version     显示版本后退出\n";
-}
+// %s is the build's default forum.
+constexpr char kHelp[] =
+    "用法：chengzhou-share [--forum 地址]\n"
+    "浏览并搜索澄舟论坛源码分享版块。\n"
+    "\n"
+    "  --forum 地址  本次运行读取的论坛，形如 http(s)://主机[:端口]，不给出时为 %s\n"
+    "  --help        显示本说明后退出\n"
+    "  --version     显示版本后退出\n";
 
 }  // namespace
 
@@ -115,7 +112,7 @@ std::optional<int> answer_without_window(const CommandLine& command_line) {
     case CommandLine::Action::kRun:
       return std::nullopt;
     case CommandLine::Action::kPrintHelp:
-      std::fputs(help_text().c_str(), stdout);
+      std::printf(kHelp, FORUM_BASE_URL);
       return 0;
     case CommandLine::Action::kPrintVersion:
       std::fputs("chengzhou-share " PROGRAM_VERSION "\n", stdout);
