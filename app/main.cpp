@@ -1,11 +1,19 @@
 #include <memory>
+#include <string_view>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/start_program.h"
 #include "forum/forum_event_handlers.h"
+#include "forum/forum_site.h"
 #include "web/body_memory.h"
 #include "web/curl_internet_client.h"
 
 int main(int argc, char** argv) {
+  const CommandLine command_line = parse_command_line({argv + 1, argv + argc});
+  if (const std::optional<int> status = answer_without_window(command_line)) return *status;
+  // The address is plain ASCII, so it is the same text in GBK.
+  if (!command_line.forum_base_url.empty()) set_forum_base_url(command_line.forum_base_url);
   keep_body_memory_warm();
   // One client for the whole run, so that the forum's cookies last from request to request.
   CurlInternetClient internet;

@@ -10,10 +10,18 @@ constexpr char kFormHash[] = "d2f09c7e";
 
 }  // namespace
 
-const Text& forum_base_url() {
-  static const Text base = FORUM_BASE_URL;
+namespace {
+
+Text& chosen_base_url() {
+  static Text base = FORUM_BASE_URL;
   return base;
 }
+
+}  // namespace
+
+const Text& forum_base_url() { return chosen_base_url(); }
+
+void set_forum_base_url(const Text& base_url) { chosen_base_url() = base_url; }
 
 Text listing_page_url(const Text& page) {
   return join_texts(forum_base_url(), "/forum-98-", page, ".html");

@@ -5,8 +5,12 @@
 // Everything the program knows about the forum's addresses, its search form and the layout of
 // its pages, in one place. Every text here is GBK.
 
-// Scheme and host of the forum, without a trailing slash; chosen when the program is built.
+// Scheme and host of the forum, without a trailing slash; the build's default until
+// set_forum_base_url replaces it.
 const Text& forum_base_url();
+// Chooses the forum for this run. Call it before the first page is loaded: the patterns below
+// are built from the address the first time they are asked for and keep it.
+void set_forum_base_url(const Text& base_url);
 
 // Listing page `page` of the source-sharing board; page is used as written, unchecked.
 Text listing_page_url(const Text& page);

@@ -3,8 +3,8 @@
 
 Usage: whole_program_test.py PROGRAM DEMO_FORUM
 
-The program's forum address is compiled in (http://127.0.0.1:8098 by default), so the demo
-forum is started on that port. Clicks go to the places the window's control table gives. With
+The demo forum listens on a free port and the program is pointed at it with --forum, so runs
+in other build trees do not meet. Clicks go to the places the window's control table gives. With
 SCREENSHOT_DIR set, the maximised window and the copy box are saved there as maximised.png and
 copy-box.png.
 """
@@ -20,8 +20,16 @@ import time
 import urllib.parse
 import urllib.request
 
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
 PROGRAM, DEMO_FORUM = sys.argv[1], sys.argv[2]
-FORUM = "http://127.0.0.1:8098"
+PORT = free_port()
+FORUM = "http://127.0.0.1:%d" % PORT
 CAPTION = "澄舟论坛源码分享"
 
 # Client-area centres of the controls the test uses: container place + control place + half size.
@@ -78,10 +86,8 @@ class Session:
         with os.fdopen(read_end) as display:
             self.env = dict(os.environ, DISPLAY=":" + display.readline().strip())
         self.start(["openbox"])
-        if port_answers(8098):
-            fail("port 8098 is taken; the demo forum needs it")
-        self.forum = self.start([DEMO_FORUM, "--port", "8098", "--quiet"])
-        wait_for("the demo forum", lambda: port_answers(8098))
+        self.forum = self.start([DEMO_FORUM, "--port", str(PORT), "--quiet"])
+        wait_for("the demo forum", lambda: port_answers(PORT))
         # The user's default browser: a stub that records what it is asked to open.
         stubs = os.path.join(self.workdir, "bin")
         os.mkdir(stubs)
@@ -91,7 +97,7 @@ class Session:
         os.chmod(os.path.join(stubs, "xdg-open"), 0o755)
         self.env["PATH"] = stubs + os.pathsep + self.env["PATH"]
         self.env.pop("QT_QPA_PLATFORM", None)
-        self.program = self.start([PROGRAM])
+        self.program = self.start([PROGRAM, "--forum", FORUM])
         # The window shows once the first page has been fetched; a loaded machine takes a while.
         self.window = wait_for("the main window", lambda: self.find_window("^" + CAPTION + "$"),
                                60)

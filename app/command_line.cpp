@@ -1,0 +1,125 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+namespace {
+
+constexpr std::string_view kForumOption = "--forum";
+
+bool is_host_label(std::string_view label) {
+  return !label.empty() && label.front() != '-' && label.back() != '-' &&
+         std::all_of(label.begin(), label.end(), [](char c) {
+           return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+         });
+}
+
+// A name such as forum.example.com or an IPv4 address. Bracketed IPv6 addresses are not taken:
+// the address goes into the patterns that read the pages, where brackets would mean a class.
+bool is_host(std::string_view host) {
+  for (;;) {
+    const size_t dot = host.find('.');
+    if (!is_host_label(host.substr(0, dot))) return false;
+    if (dot == std::string_view::npos) return true;
+    host.remove_prefix(dot + 1);
+  }
+}
+
+bool is_port(std::string_view port) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
+  return error == std::errc() && end == port.data() + port.size() && value >= 1 && value <= 65535;
+}
+
+// The value as the refusal quotes it: control characters would break the one line.
+std::string printable(std::string_view value) {
+  std::string shown(value);
+  std::replace_if(
+      shown.begin(), shown.end(), [](char c) { return (c >= 0 && c < 0x20) || c == 0x7f; }, '?');
+  return shown;
+}
+
+CommandLine refusal(std::string reason) {
+  return {.action = CommandLine::Action::kRefuse,
+          .forum_base_url = {},
+          .refusal = "chengzhou-share: " + reason};
+}
+
+// %s is the build's default forum.
+constexpr char kHelp[] =
+    "用法：chengzhou-share [--forum 地址]\n"
+    "浏览并搜索澄舟论坛源码分享版块。\n"
+    "\n"
+    "  --forum 地址  本次运行读取的论坛，形如 http(s)://主机[:端口]，不给出时为 %s\n"
+    "  --help        显示本说明后退出\n"
+    "  --version     显示版本后退出\n";
+
+}  // namespace
+
+std::optional<std::string> normalized_forum_address(std::string_view address) {
+  std::string url(address);
+  // Scheme and host are case-insensitive; the pages write them in lower case.
+  std::transform(url.begin(), url.end(), url.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  std::string_view rest = url;
+  if (rest.ends_with('/')) rest.remove_suffix(1);
+  const size_t scheme_end = rest.find("://");
+  if (scheme_end == std::string_view::npos) return std::nullopt;
+  const std::string_view scheme = rest.substr(0, scheme_end);
+  if (scheme != "http" && scheme != "https") return std::nullopt;
+  const std::string_view authority = rest.substr(scheme_end + 3);
+  const size_t colon = authority.find(':');
+  if (!is_host(authority.substr(0, colon))) return std::nullopt;
+  if (colon != std::string_view::npos && !is_port(authority.substr(colon + 1))) {
+    return std::nullopt;
+  }
+  return std::string(rest);
+}
+
+CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
+  CommandLine command_line;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    std::optional<std::string_view> address;
+    if (argument == kForumOption) {
+      if (i + 1 == arguments.size()) {
+        return refusal("--forum 后缺少论坛地址 / --forum needs an address");
+      }
+      address = arguments[++i];
+    } else if (argument.starts_with(kForumOption) && argument[kForumOption.size()] == '=') {
+      address = argument.substr(kForumOption.size() + 1);
+    } else if (argument == "--help" || argument == "-h") {
+      command_line.action = CommandLine::Action::kPrintHelp;
+    } else if (argument == "--version") {
+      command_line.action = CommandLine::Action::kPrintVersion;
+    }
+    if (!address) continue;
+    std::optional<std::string> base_url = normalized_forum_address(*address);
+    if (!base_url) {
+      return refusal("论坛地址无效：“" + printable(*address) +
+                     "”，应为 http(s)://主机[:端口] / invalid forum address \"" +
+                     printable(*address) + "\", expected http(s)://host[:port]");
+    }
+    command_line.forum_base_url = std::move(*base_url);
+  }
+  return command_line;
+}
+
+std::optional<int> answer_without_window(const CommandLine& command_line) {
+  switch (command_line.action) {
+    case CommandLine::Action::kRun:
+      return std::nullopt;
+    case CommandLine::Action::kPrintHelp:
+      std::printf(kHelp, FORUM_BASE_URL);
+      return 0;
+    case CommandLine::Action::kPrintVersion:
+      std::fputs("chengzhou-share " PROGRAM_VERSION "\n", stdout);
+      return 0;
+    case CommandLine::Action::kRefuse:
+      std::fprintf(stderr, "%s\n", command_line.refusal.c_str());
+      return 2;
+  }
+  return std::nullopt;
+}
