@@ -291,8 +291,31 @@ def main():
             fail("the program did not end after its window was closed")
         if status != 0:
             fail("the program ended with status %d" % status)
-        print("whole program: listing, maximising, copy, open, search, cancel and close all "
-              "behaved")
+
+        # A forum that takes requests in and never answers: the window still appears at once,
+        # long before the stall time-out, and closing it during that first load ends the
+        # program normally.
+        session.forum.send_signal(signal.SIGSTOP)
+        try:
+            started = time.monotonic()
+            waiting = session.start([PROGRAM, "--forum", FORUM])
+            session.window = wait_for("the window in front of a silent forum",
+                                      lambda: session.find_window("^" + CAPTION + "$"), 10)
+            print("whole program: window shown %.2f s after start with a silent forum"
+                  % (time.monotonic() - started))
+            session.xdotool("windowactivate", "--sync", session.window)
+            session.key("alt+F4")
+            try:
+                status = waiting.wait(5)
+            except subprocess.TimeoutExpired:
+                fail("closing during the first load did not end the program")
+            if status != 0:
+                fail("the program ended with status %d after closing during the first load"
+                     % status)
+        finally:
+            session.forum.send_signal(signal.SIGCONT)
+        print("whole program: listing, maximising, copy, open, search, cancel, close and a "
+              "silent start all behaved")
     finally:
         session.stop()
         shutil.rmtree(workdir, ignore_errors=True)
