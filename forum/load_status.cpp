@@ -28,6 +28,8 @@ Text failure_reason(const ExchangeStatus& status) {
       return gbk_from_utf8("页面过大");
     case ExchangeOutcome::kCancelled:
       return gbk_from_utf8("已取消");
+    case ExchangeOutcome::kRedirectToHttp:
+      return gbk_from_utf8("论坛要转到不加密的地址，已拒绝");
     case ExchangeOutcome::kBroken:
       break;
   }

@@ -28,6 +28,7 @@ class ByteBuffer {
     bytes_.append(static_cast<const char*>(data), size);
   }
   void reserve(size_t size) { bytes_.reserve(size); }
+  size_t capacity() const { return bytes_.capacity(); }
 
   // Hands the storage over, e.g. to turn a body into Text without copying it.
   std::string release() && { return std::move(bytes_); }

@@ -17,6 +17,8 @@ namespace {
 // Room for a declared length up to this is taken at once, and a body up to this size leaves its
 // storage for the next transfer; a larger one grows as it comes and is freed.
 constexpr size_t kLargestReservation = 64 << 20;
+// A body of unknown length grows by doubling up to this share of the cap.
+constexpr size_t kDoublingShare = 16;
 
 struct CurlEasyCleanup {
   void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
@@ -141,9 +143,31 @@ struct Transfer {
   // libcurl's HEAD mode drops the request body, so a HEAD with a body goes out as a POST under
   // the verb HEAD and ends as soon as its head is in, since no body follows it.
   bool ends_with_head;
+  bool follows_redirects;
   bool ended_with_head = false;
   bool body_too_large = false;
+  bool refused_redirect = false;
 };
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
+}
+
+// Whether a followed redirection would leave https for plain http. libcurl's list of protocols
+// to redirect to holds for the whole chain, so an http page that may move to https could move
+// back to http from there; each hop is checked as its Location arrives instead.
+bool leaves_https(const Transfer& transfer, std::string_view line) {
+  if (!transfer.follows_redirects || !starts_with_ignoring_case(line, "Location:")) return false;
+  const char* current = nullptr;
+  curl_easy_getinfo(transfer.curl, CURLINFO_EFFECTIVE_URL, &current);
+  std::string_view location = line.substr(9);
+  while (!location.empty() && (location.front() == ' ' || location.front() == '\t')) {
+    location.remove_prefix(1);
+  }
+  return current != nullptr && starts_with_ignoring_case(current, "https:") &&
+         starts_with_ignoring_case(location, "http:");
+}
 
 // Keeps the head of the latest response: a redirection that is followed, or an interim 1xx
 // answer, is replaced by the response after it. Lines end in CR LF even if the server sent LF.
@@ -159,6 +183,10 @@ size_t collect_head(char* data, size_t size, size_t count, void* target) {
   }
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   request.head.append(line).append("\r\n");
+  if (leaves_https(transfer, line)) {
+    transfer.refused_redirect = true;
+    return 0;
+  }
   if (line.empty() && transfer.ends_with_head) {
     long status = 0;
     curl_easy_getinfo(transfer.curl, CURLINFO_RESPONSE_CODE, &status);
@@ -183,6 +211,15 @@ size_t collect_body(char* data, size_t size, size_t count, void* target) {
     curl_off_t declared = 0;
     curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
     if (declared > 0) body.reserve(std::min(static_cast<size_t>(declared), kLargestReservation));
+  }
+  // A body of unknown length doubles its room while it is small, then takes room for the whole
+  // cap at once: moving it costs its old room beside the new, and a hostile body that runs up to
+  // the cap then costs little more than the cap, where doubling would have cost one and a half
+  // times it. Room taken and not written to is never touched, so it takes no memory.
+  if (const size_t needed = body.size() + size * count; needed > body.capacity()) {
+    body.reserve(needed > transfer.body_cap / kDoublingShare
+                     ? transfer.body_cap
+                     : std::max(needed, 2 * body.capacity()));
   }
   body.append(data, size * count);
   return size * count;
@@ -226,6 +263,8 @@ ExchangeStatus exchange_status(CURL* curl, CURLcode result, const Transfer& tran
     status.outcome = ExchangeOutcome::kBodyTooLarge;
   } else if (result == CURLE_OPERATION_TIMEDOUT) {
     status.outcome = ExchangeOutcome::kTimedOut;
+  } else if (transfer.refused_redirect) {
+    status.outcome = ExchangeOutcome::kRedirectToHttp;
   } else if (result == CURLE_ABORTED_BY_CALLBACK) {
     status.outcome = ExchangeOutcome::kCancelled;
   } else if (result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_HOST ||
@@ -389,7 +428,8 @@ ExchangeStatus CurlInternetClient::send(InternetHandle request_handle, const Tex
   // A declared length beyond the cap ends the transfer before any of the body is read.
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
                    static_cast<curl_off_t>(state_->settings.body_cap));
-  Transfer transfer{curl, *request, state_->settings.body_cap, is_head && !body.empty()};
+  Transfer transfer{curl, *request, state_->settings.body_cap, is_head && !body.empty(),
+                    !(flags & kFlagNoAutoRedirect)};
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collect_head);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect_body);

@@ -18,7 +18,7 @@ struct CurlClientSettings {
   std::chrono::seconds transfer_timeout{120};
   // A response whose body grows beyond this many bytes is abandoned and reads as empty, so a
   // hostile server cannot fill the memory.
-  size_t body_cap = size_t{256} << 20;
+  size_t body_cap = size_t{32} << 20;
   // A PEM file of the certificate authorities to trust instead of the system's; empty: the
   // system's. Tests trust their own authority this way.
   std::string ca_file{};

@@ -293,6 +293,9 @@ TEST(CurlFetch, HttpMayMoveToHttpsButHttpsNeverToPlainHttp) {
   plain.Get("/to-https", [&](const httplib::Request&, httplib::Response& response) {
     response.set_redirect(secure_running.url("/page", "https"));
   });
+  plain.Get("/to-https-and-back", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect(secure_running.url("/to-http", "https"));
+  });
   secure.Get("/to-http", [&](const httplib::Request&, httplib::Response& response) {
     response.set_redirect(plain_running.url("/page"));
   });
@@ -307,12 +310,25 @@ TEST(CurlFetch, HttpMayMoveToHttpsButHttpsNeverToPlainHttp) {
 
   EXPECT_EQ(fetch_web_page(client, plain_running.url("/to-https")).view(), "secure page");
 
-  Text raw_headers;
-  ByteBuffer body = fetch_web_page(client, secure_running.url("/to-http", "https"), 0, {}, nullptr,
-                                   nullptr, nullptr, &raw_headers);
-  EXPECT_TRUE(body.empty());
-  EXPECT_TRUE(raw_headers.starts_with("HTTP/1.1 302")) << raw_headers;
-  EXPECT_TRUE(plain_log.entries().empty());
+  // Once a chain has reached https it never goes back, however it began.
+  for (const std::string& start :
+       {secure_running.url("/to-http", "https"), plain_running.url("/to-https-and-back")}) {
+    SCOPED_TRACE(start);
+    Text raw_headers;
+    ExchangeStatus status;
+    ByteBuffer body = fetch_web_page(client, start, 0, {}, nullptr, nullptr, nullptr, &raw_headers,
+                                     false, nullptr, {}, &status);
+    EXPECT_TRUE(body.empty());
+    EXPECT_EQ(status.outcome, ExchangeOutcome::kRedirectToHttp);
+    EXPECT_TRUE(raw_headers.starts_with("HTTP/1.1 302")) << raw_headers;
+    EXPECT_TRUE(plain_log.entries().empty());
+  }
+  // Asked not to follow, the redirection itself is the answer.
+  ExchangeStatus status;
+  fetch_web_page(client, secure_running.url("/to-http", "https"), 0, {}, nullptr, nullptr, nullptr,
+                 nullptr, true, nullptr, {}, &status);
+  EXPECT_EQ(status.outcome, ExchangeOutcome::kCompleted);
+  EXPECT_EQ(status.http_status, 302);
 }
 
 TEST(CurlFetch, TlsNeedsATrustedCertificateThatNamesTheHost) {

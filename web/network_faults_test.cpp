@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "web/curl_internet_client.h"
 #include "web/faulty_peer.h"
@@ -178,6 +181,42 @@ TEST(NetworkFaults, EveryFaultEndsInTimeWithAnEmptyOrIntactBodyAndSaysWhy) {
       EXPECT_EQ(returned_cookies, "");
     }
   }
+}
+
+// The resident memory that fetching url with a client of the default settings adds at its
+// peak, measured by a fresh process so that nothing this one freed before counts.
+long peak_bytes_of_fetching(const std::string& url) {
+  const std::string command = std::string("'") + BODY_PEAK_PROBE + "' '" + url +
+                              "' http://127.0.0.1:" + std::to_string(unused_port()) + "/";
+  std::unique_ptr<FILE, int (*)(FILE*)> probe(popen(command.c_str(), "r"), pclose);
+  long peak = -1;
+  if (!probe || std::fscanf(probe.get(), "%ld", &peak) != 1) return -1;
+  return peak;
+}
+
+// A real page (about 100 KB, 21 MB at the most seen) loads whole under the default cap; a body
+// of unknown length that runs past the cap is refused at little more than the cap's cost.
+TEST(NetworkFaults, DefaultCapTakesLargePagesAndARefusedBodyCostsLittleMore) {
+  const std::string ok = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+  FaultyPeer large_page(ok + std::string(21'000'000, 'p'), After::kClose);
+  CurlInternetClient client;
+  ExchangeStatus status;
+  const ByteBuffer body = fetch_web_page(client, large_page.url("/"), 0, {}, nullptr, nullptr,
+                                         nullptr, nullptr, false, nullptr, {}, &status);
+  EXPECT_EQ(body.size(), 21'000'000u);
+  EXPECT_TRUE(status.page_came());
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
+#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory and shadows the rest";
+#endif
+#endif
+  FaultyPeer endless("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", After::kRepeat,
+                     chunk_of(std::string(64 << 10, 'e')));
+  const double cap = static_cast<double>(CurlClientSettings().body_cap);
+  const long peak = peak_bytes_of_fetching(endless.url("/page"));
+  EXPECT_GT(peak, 0.9 * cap);  // the body did grow to the cap
+  EXPECT_LE(peak, 1.1 * cap) << "peak " << peak / double(1 << 20) << " MiB";
 }
 
 }  // namespace
