@@ -6,8 +6,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <tuple>
 
 #include "web/fetch_web_page.h"
+#include "web/keep_alive_peer.h"
 #include "web/loopback_fixtures.h"
 
 namespace {
@@ -241,6 +243,51 @@ TEST(CurlFetch, CookieStoreServesRequestsWithoutSuppliedCookies) {
 
   CurlInternetClient another_client;
   EXPECT_EQ(text_of(fetch_web_page(another_client, running.url("/echo"))), "");
+}
+
+TEST(CurlFetch, RequestsInARowShareOneConnectionUntilTheServerClosesIt) {
+  KeepAlivePeer peer;
+  CurlInternetClient client;
+  for (const char* answer : {"answer 1", "answer 2", "answer 3"}) {
+    EXPECT_EQ(fetch_web_page(client, peer.url("/page")).view(), answer);
+  }
+  EXPECT_EQ(peer.connections(), 1);
+
+  peer.close_connections();
+  EXPECT_EQ(fetch_web_page(client, peer.url("/page")).view(), "answer 4");
+  EXPECT_EQ(peer.connections(), 2);
+}
+
+// A server ends an idle connection on its own; a request then either finds it closed or, when
+// the close is still on its way, goes out on it and gets no answer. Either way the request,
+// body and all, is answered once, on a new connection.
+TEST(CurlFetch, PostOnAConnectionTheServerClosedIsAnsweredOnceOnANewOne) {
+  using Exchange = KeepAlivePeer::Exchange;
+  struct Case {
+    const char* name;
+    void (KeepAlivePeer::*fault)();
+    std::vector<std::tuple<int, std::string, bool>> exchanges;  // connection, body, answered
+  };
+  const Case kCases[] = {
+      {"closed while idle", &KeepAlivePeer::close_connections, {{1, "", true}, {2, "q=1", true}}},
+      {"closed as the request arrives",
+       &KeepAlivePeer::drop_next_request,
+       {{1, "", true}, {1, "q=1", false}, {2, "q=1", true}}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    KeepAlivePeer peer;
+    CurlInternetClient client;
+    fetch_web_page(client, peer.url("/page"));
+    (peer.*c.fault)();
+    EXPECT_EQ(fetch_web_page(client, peer.url("/form"), 1, "q=1").view(),
+              "answer " + std::to_string(c.exchanges.size()));
+    std::vector<std::tuple<int, std::string, bool>> exchanges;
+    for (const Exchange& exchange : peer.exchanges()) {
+      exchanges.emplace_back(exchange.connection, exchange.body, exchange.answered);
+    }
+    EXPECT_EQ(exchanges, c.exchanges);
+  }
 }
 
 TEST(CurlFetch, PostAnsweredByRedirectIsFollowedByGetUnlessNoRedirect) {

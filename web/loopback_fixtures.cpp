@@ -123,7 +123,10 @@ RawHttpPeer::RawHttpPeer(std::string response, size_t request_body_size)
     }
     send(peer, response.data(), response.size(), MSG_NOSIGNAL);
     shutdown(peer, SHUT_WR);
-    while (recv(peer, buffer, sizeof buffer, 0) > 0) {
+    // A client that keeps its connections open would not hang up until its next request; what
+    // it sent beyond the expected bytes is read first, so that closing does not reset the
+    // connection under the response.
+    while (recv(peer, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
     }
     ::close(peer);
   });
