@@ -1,8 +1,10 @@
 #include "web/curl_internet_client.h"
 
 #include <gtest/gtest.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -256,6 +258,32 @@ TEST(CurlFetch, RequestsInARowShareOneConnectionUntilTheServerClosesIt) {
   peer.close_connections();
   EXPECT_EQ(fetch_web_page(client, peer.url("/page")).view(), "answer 4");
   EXPECT_EQ(peer.connections(), 2);
+}
+
+// The TLS handshakes a server completed: [0] full ones, [1] those that resumed a session.
+void count_handshake(const SSL* ssl, int where, int /*ret*/) {
+  if (!(where & SSL_CB_HANDSHAKE_DONE)) return;
+  auto* counts = static_cast<std::atomic<int>*>(SSL_CTX_get_app_data(SSL_get_SSL_CTX(ssl)));
+  ++counts[SSL_session_reused(ssl) ? 1 : 0];
+}
+
+TEST(CurlFetch, NewConnectionsResumeTheTlsSessionOfTheFirst) {
+  const TestCertificates& certificates = test_certificates();
+  httplib::SSLServer server(certificates.loopback.c_str(), certificates.loopback_key.c_str());
+  std::atomic<int> handshakes[2] = {0, 0};
+  SSL_CTX_set_app_data(server.ssl_context(), handshakes);
+  SSL_CTX_set_info_callback(server.ssl_context(), count_handshake);
+  server.set_keep_alive_max_count(1);  // a new connection for every request
+  server.Get("/page", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("page", "text/plain");
+  });
+  ServerThread running(server);
+  CurlInternetClient client({.ca_file = certificates.authority});
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(fetch_web_page(client, running.url("/page", "https")).view(), "page");
+  }
+  EXPECT_EQ(handshakes[0], 1);
+  EXPECT_EQ(handshakes[1], 2);
 }
 
 // A server ends an idle connection on its own; a request then either finds it closed or, when
