@@ -121,6 +121,9 @@ int DemoForumServer::bind_loopback(int port) {
 bool DemoForumServer::serve(const DemoSite& site, bool log_requests) {
   httplib::Server& server = *impl_->server;
   server.set_keep_alive_max_count(kRequestsPerConnection);
+  // A response goes out in pieces (head, then body); without this the second piece would wait
+  // for the client's delayed acknowledgement of the first on a connection kept open.
+  server.set_tcp_nodelay(true);
   SearchStore& searches = impl_->searches;
 
   server.Get(R"(/forum-98-(\d{1,9})\.html)",
