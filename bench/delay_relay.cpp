@@ -1,5 +1,7 @@
 #include "bench/delay_relay.h"
 
+#include "web/loopback_fixtures.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -7,17 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace {
-
-sockaddr_in loopback_address(int port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  return address;
-}
 
 // Pieces go on as soon as they are due, never held back to be joined with later ones.
 void send_at_once(int fd) {
@@ -30,15 +23,8 @@ void send_at_once(int fd) {
 DelayRelay::DelayRelay(int target_port, std::chrono::milliseconds one_way)
     : target_port_(target_port),
       one_way_(one_way),
-      listener_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-  sockaddr_in address = loopback_address(0);
-  socklen_t size = sizeof address;
-  if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-      listen(listener_, 16) != 0 ||
-      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-    throw std::runtime_error("cannot listen on a loopback socket");
-  }
-  port_ = ntohs(address.sin_port);
+      listener_(listening_loopback_socket()),
+      port_(port_of(listener_)) {
   accepting_ = std::thread([this] {
     for (int client; (client = accept(listener_, nullptr, nullptr)) >= 0;) {
       std::lock_guard lock(mutex_);
@@ -67,7 +53,10 @@ int DelayRelay::connections() const {
 
 void DelayRelay::relay(int client) {
   const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const sockaddr_in address = loopback_address(target_port_);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(target_port_));
   if (server >= 0 &&
       connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
     {
