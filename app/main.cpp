@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
   // The address is plain ASCII, so it is the same text in GBK.
   if (!command_line.forum_base_url.empty()) set_forum_base_url(command_line.forum_base_url);
   keep_body_memory_warm();
-  // One client for the whole run, so that the forum's cookies last from request to request.
+  // One client for the whole run, so that the forum's cookies, its open connection and its TLS
+  // session last from request to request.
   CurlInternetClient internet;
   return start_program(argc, argv, [&internet](ProgramState& state, WindowServices& window) {
     internet.set_waiting_routine([&window] { return window.wait_a_moment(); });

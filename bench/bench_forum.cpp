@@ -20,6 +20,9 @@ BenchForum::BenchForum() {
                   r.set_content(*page, "text/html; charset=gbk");
                 });
   }
+  // As a forum's web server does on connections it keeps open: a response written in two
+  // pieces would otherwise wait for the client's delayed acknowledgement of the first.
+  server_.set_tcp_nodelay(true);
   port_ = server_.bind_to_any_port("127.0.0.1");
   serving_ = std::thread([this] { server_.listen_after_bind(); });
   for (int waited = 0; waited < 5000 && !server_.is_running(); ++waited) {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "bench/bench_results.h"
+#include "bench/resident_memory.h"
 #include "web/body_memory.h"
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
@@ -79,14 +80,6 @@ void BM_CurlCommandLine(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBodySize));
 }
 BENCHMARK(BM_CurlCommandLine)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-long status_kilobytes(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with(field + ":")) return std::stol(line.substr(field.size() + 1));
-  }
-  return -1;
-}
 
 // The resident memory one call adds at its peak, in bytes, measured in a fresh child process
 // so that nothing an earlier fetch left in the allocator hides or inflates it. libcurl and

@@ -1,6 +1,9 @@
-// Node's RegExp over the bench pages: the same search and sub-match reads as parse_bench.
+// Node's RegExp over the bench pages: the same search and sub-match reads as parse_bench, timed
+// with the page's decoding from GBK by TextDecoder, as any program reading the forum must do,
+// and also alone, over the page decoded beforehand.
 //
-// usage: node parse_peer.js DIR   prints one "RESULT parse_node_<page> SECONDS ROWS" line per page
+// usage: node parse_peer.js DIR   prints "RESULT parse_node_<page> SECONDS ROWS" (decoding and
+//                                 search) and "RESULT parse_node_search_<page> SECONDS ROWS"
 'use strict';
 const fs = require('fs');
 
@@ -19,15 +22,15 @@ function search(pattern, page) {
   return rows;
 }
 
-// The fastest of a few rounds, as the other benchmarks of the run report.
-function secondsPerSearch(pattern, page, rounds = 5, minSeconds = 0.5) {
-  const rows = search(pattern, page);  // warm-up, and lets the JIT compile the loop
+// The fastest of a few rounds of run(), as the other benchmarks of the run report.
+function secondsPerRun(run, rounds = 5, minSeconds = 0.5) {
+  const rows = run();  // warm-up, and lets the JIT compile the loop
   let best = Infinity;
   for (let round = 0; round < rounds; round++) {
     let runs = 0;
     const start = process.hrtime.bigint();
     for (;;) {
-      search(pattern, page);
+      run();
       runs += 1;
       const elapsed = Number(process.hrtime.bigint() - start) / 1e9;
       if (elapsed >= minSeconds) {
@@ -41,8 +44,12 @@ function secondsPerSearch(pattern, page, rounds = 5, minSeconds = 0.5) {
 
 const folder = process.argv[2];
 const pattern = new RegExp(fs.readFileSync(`${folder}/pattern.txt`, 'utf8'), 'gim');
+const decoder = new TextDecoder('gbk');
 for (const [label, name] of PAGES) {
-  const page = new TextDecoder('gbk').decode(fs.readFileSync(`${folder}/${name}`));
-  const [seconds, rows] = secondsPerSearch(pattern, page);
+  const bytes = fs.readFileSync(`${folder}/${name}`);
+  const [seconds, rows] = secondsPerRun(() => search(pattern, decoder.decode(bytes)));
   console.log(`RESULT parse_node_${label} ${seconds.toPrecision(9)} ${rows}`);
+  const page = decoder.decode(bytes);
+  const [searchSeconds, searchRows] = secondsPerRun(() => search(pattern, page));
+  console.log(`RESULT parse_node_search_${label} ${searchSeconds.toPrecision(9)} ${searchRows}`);
 }

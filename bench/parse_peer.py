@@ -1,4 +1,5 @@
-"""Python's re over the bench pages: the same search and sub-match reads as parse_bench.
+"""Python's re over the bench pages: the same search and sub-match reads as parse_bench, timed
+with the page's decoding from GBK, as parse_bench times its conversion.
 
 usage: parse_peer.py DIR   prints one "RESULT parse_python_<page> SECONDS ROWS" line per page
 """
@@ -19,15 +20,15 @@ def search(pattern, page):
     return rows
 
 
-def seconds_per_search(pattern, page, rounds=5, min_seconds=0.5):
+def seconds_per_search(pattern, data, rounds=5, min_seconds=0.5):
     """The fastest of a few rounds, as the other benchmarks of the run report."""
-    rows = search(pattern, page)  # warm-up
+    rows = search(pattern, data.decode("gbk"))  # warm-up
     best = None
     for _ in range(rounds):
         runs = 0
         start = time.perf_counter()
         while True:
-            search(pattern, page)
+            search(pattern, data.decode("gbk"))
             runs += 1
             elapsed = time.perf_counter() - start
             if elapsed >= min_seconds:
@@ -42,8 +43,8 @@ def main():
         pattern = re.compile(f.read(), re.IGNORECASE | re.MULTILINE)
     for label, name in PAGES:
         with open(f"{folder}/{name}", "rb") as f:
-            page = f.read().decode("gbk")
-        seconds, rows = seconds_per_search(pattern, page)
+            data = f.read()
+        seconds, rows = seconds_per_search(pattern, data)
         print(f"RESULT parse_python_{label} {seconds:.9g} {rows}")
 
 

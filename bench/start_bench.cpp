@@ -2,9 +2,12 @@
 // page count, against a loopback forum serving the demo forum's pages. The child builds the
 // program as main.cpp does and reports once the window is exposed. A bare Qt window shown by
 // the same kind of child is the floor that any Qt program pays, the peer of this figure.
+// Children of both kinds also report their resident memory once shown, the program's again
+// after it has loaded a page of 5,000 rows.
 //
 //   start_bench [--benchmark_...]   runs both and prints the figures
-//   start_bench --child program PORT | --child bare   (what the runs spawn)
+//   start_bench --child program|program-memory PORT | --child bare|bare-memory
+//                                   (what the runs spawn)
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -15,6 +18,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -23,6 +27,8 @@
 #include "app/qt_window_services.h"
 #include "bench/bench_forum.h"
 #include "bench/bench_results.h"
+#include "bench/resident_memory.h"
+#include "forum/board_listing.h"
 #include "forum/forum_event_handlers.h"
 #include "web/body_memory.h"
 
@@ -43,28 +49,65 @@ void report_shown(bool ok) {
   if (write(STDOUT_FILENO, &answer, 1) != 1) std::_Exit(1);
 }
 
-int run_program_child(int argc, char** argv, int port) {
+constexpr int kLargePageRows = 5000;
+
+// With memory, writes the resident kilobytes once shown and once a page of kLargePageRows rows
+// is in the list, instead of reporting the window shown.
+int run_program_child(int argc, char** argv, int port, bool memory) {
   keep_body_memory_warm();
   const std::unique_ptr<CurlInternetClient> internet = client_for_bench_forum(port);
   QApplication application(argc, argv);
   ProgramState state;
   MainWindow window;
   QtWindowServices services(window);
-  ForumEventHandlers handlers(ForumContext{state, services, *internet});
+  ForumContext context{state, services, *internet};
+  ForumEventHandlers handlers(context);
   window.load(handlers);
   wait_until_exposed(window);
-  report_shown(!services.read_text(Control::标签2, Property::kText).empty());
+  const bool shown = !services.read_text(Control::标签2, Property::kText).empty();
+  if (!memory) {
+    report_shown(shown);
+    return 0;
+  }
+  const long started = status_kilobytes("VmRSS");
+  services.write_text(Control::编辑框1, Property::kText, std::to_string(kLargePageRows));
+  load_listing_page(context);
+  QApplication::processEvents();
+  if (!shown || services.row_count(Control::超级列表框1) != kLargePageRows) return 1;
+  std::printf("%ld %ld\n", started, status_kilobytes("VmRSS"));
   return 0;
 }
 
-int run_bare_child(int argc, char** argv) {
+int run_bare_child(int argc, char** argv, bool memory) {
   QApplication application(argc, argv);
   QWidget window;
   window.resize(800, 600);
   window.show();
   wait_until_exposed(window);
-  report_shown(true);
+  if (memory) {
+    std::printf("%ld\n", status_kilobytes("VmRSS"));
+  } else {
+    report_shown(true);
+  }
   return 0;
+}
+
+// The resident kilobytes a memory child reports, the smallest of a few runs; empty when a
+// child failed.
+std::vector<long> resident_kilobytes(const std::string& child_args) {
+  std::vector<long> smallest;
+  for (int run = 0; run < 3; ++run) {
+    FILE* child = popen(("'" + g_self + "' --child " + child_args).c_str(), "r");
+    if (!child) return {};
+    std::vector<long> figures;
+    for (long figure; std::fscanf(child, "%ld", &figure) == 1;) figures.push_back(figure);
+    if (pclose(child) != 0 || figures.empty()) return {};
+    if (smallest.empty()) smallest = figures;
+    for (size_t i = 0; i < figures.size() && i < smallest.size(); ++i) {
+      smallest[i] = std::min(smallest[i], figures[i]);
+    }
+  }
+  return smallest;
 }
 
 // Spawns this program with the child arguments and returns the seconds until it reported its
@@ -121,9 +164,12 @@ BENCHMARK(BM_StartBareQtWindow)->UseManualTime()->Iterations(20)->Unit(benchmark
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
-    if (std::strcmp(argv[2], "bare") == 0) return run_bare_child(argc, argv);
-    if (argc >= 4 && std::strcmp(argv[2], "program") == 0) {
-      return run_program_child(argc, argv, std::atoi(argv[3]));
+    const std::string kind = argv[2];
+    if (kind == "bare" || kind == "bare-memory") {
+      return run_bare_child(argc, argv, kind == "bare-memory");
+    }
+    if (argc >= 4 && (kind == "program" || kind == "program-memory")) {
+      return run_program_child(argc, argv, std::atoi(argv[3]), kind == "program-memory");
     }
     return 2;
   }
@@ -140,5 +186,14 @@ int main(int argc, char** argv) {
   print_result("start_program", reporter.seconds["BM_StartProgram/iterations:20/manual_time"]);
   print_result("start_bare_qt_window",
                reporter.seconds["BM_StartBareQtWindow/iterations:20/manual_time"]);
+  const std::vector<long> program = resident_kilobytes("program-memory " + std::to_string(g_port));
+  const std::vector<long> bare = resident_kilobytes("bare-memory");
+  if (program.size() == 2 && bare.size() == 1) {
+    print_result("memory_program_started", static_cast<double>(program[0]) * 1024);
+    print_result("memory_program_5000_rows", static_cast<double>(program[1]) * 1024);
+    print_result("memory_bare_qt_window", static_cast<double>(bare[0]) * 1024);
+  }
+  print_result("memory_page_5000_rows",
+               static_cast<double>(listing_page_of_rows(kLargePageRows).size()));
   benchmark::Shutdown();
 }

@@ -1,7 +1,9 @@
 #include "demo_forum/demo_forum_server.h"
 
 #include <httplib.h>
+#include <openssl/ssl.h>
 
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -75,24 +77,53 @@ void answer_page(httplib::Response& response, Text page) {
 // The error handler writes the page.
 void answer_not_found(httplib::Response& response) { response.status = 404; }
 
+// A forum's web server answers many requests on one connection; httplib's default of five
+// would make a client open a new connection every few pages.
+constexpr size_t kRequestsPerConnection = 1000;
+
+struct HandshakeCounts {
+  std::atomic<int> full{0};
+  std::atomic<int> resumed{0};
+};
+
+void count_handshake(const SSL* ssl, int where, int /*ret*/) {
+  if (!(where & SSL_CB_HANDSHAKE_DONE)) return;
+  auto* counts = static_cast<HandshakeCounts*>(SSL_CTX_get_app_data(SSL_get_SSL_CTX(ssl)));
+  ++(SSL_session_reused(ssl) ? counts->resumed : counts->full);
+}
+
 }  // namespace
 
 struct DemoForumServer::Impl {
-  httplib::Server server;
+  std::unique_ptr<httplib::Server> server;
   SearchStore searches;
+  HandshakeCounts handshakes;
 };
 
-DemoForumServer::DemoForumServer() : impl_(std::make_unique<Impl>()) {}
+DemoForumServer::DemoForumServer() : impl_(std::make_unique<Impl>()) {
+  impl_->server = std::make_unique<httplib::Server>();
+}
+
+DemoForumServer::DemoForumServer(const TlsFiles& tls) : impl_(std::make_unique<Impl>()) {
+  auto server = std::make_unique<httplib::SSLServer>(tls.certificate.c_str(), tls.key.c_str());
+  SSL_CTX_set_app_data(server->ssl_context(), &impl_->handshakes);
+  SSL_CTX_set_info_callback(server->ssl_context(), count_handshake);
+  impl_->server = std::move(server);
+}
 
 DemoForumServer::~DemoForumServer() = default;
 
 int DemoForumServer::bind_loopback(int port) {
-  if (port == 0) return impl_->server.bind_to_any_port("127.0.0.1");
-  return impl_->server.bind_to_port("127.0.0.1", port) ? port : -1;
+  if (port == 0) return impl_->server->bind_to_any_port("127.0.0.1");
+  return impl_->server->bind_to_port("127.0.0.1", port) ? port : -1;
 }
 
 bool DemoForumServer::serve(const DemoSite& site, bool log_requests) {
-  httplib::Server& server = impl_->server;
+  httplib::Server& server = *impl_->server;
+  server.set_keep_alive_max_count(kRequestsPerConnection);
+  // A response goes out in pieces (head, then body); without this the second piece would wait
+  // for the client's delayed acknowledgement of the first on a connection kept open.
+  server.set_tcp_nodelay(true);
   SearchStore& searches = impl_->searches;
 
   server.Get(R"(/forum-98-(\d{1,9})\.html)",
@@ -168,6 +199,10 @@ bool DemoForumServer::serve(const DemoSite& site, bool log_requests) {
   return server.listen_after_bind();
 }
 
-void DemoForumServer::stop() { impl_->server.stop(); }
+void DemoForumServer::stop() { impl_->server->stop(); }
 
-bool DemoForumServer::is_running() const { return impl_->server.is_running(); }
+bool DemoForumServer::is_running() const { return impl_->server->is_running(); }
+
+DemoForumServer::Handshakes DemoForumServer::handshakes() const {
+  return {impl_->handshakes.full, impl_->handshakes.resumed};
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "demo_forum/demo_site.h"
 
@@ -11,9 +12,24 @@
 //   GET  /search.php?mod=forum&searchid=ID&...&page=P   a result page
 //   GET  /thread-T-1-N.html, /forum.php?mod=viewthread&tid=T   a thread
 // and 404 with an error page to anything else.
+// Connections are kept open for further requests, as a forum's web server does.
 class DemoForumServer {
  public:
+  // PEM files of a certificate and of its private key.
+  struct TlsFiles {
+    std::string certificate;
+    std::string key;
+  };
+  // The TLS handshakes completed: full ones, and abbreviated ones that resumed a session.
+  struct Handshakes {
+    int full = 0;
+    int resumed = 0;
+  };
+
+  // Serves HTTP.
   DemoForumServer();
+  // Serves HTTPS with the certificate of tls.
+  explicit DemoForumServer(const TlsFiles& tls);
   ~DemoForumServer();
   DemoForumServer(const DemoForumServer&) = delete;
   DemoForumServer& operator=(const DemoForumServer&) = delete;
@@ -29,6 +45,7 @@ class DemoForumServer {
   // Makes serve() return; callable from any thread.
   void stop();
   bool is_running() const;
+  Handshakes handshakes() const;
 
  private:
   struct Impl;

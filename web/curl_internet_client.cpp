@@ -280,7 +280,11 @@ ExchangeStatus exchange_status(CURL* curl, CURLcode result, const Transfer& tran
 struct CurlInternetClient::State {
   CurlClientSettings settings;
   std::function<bool()> waiting_routine;
-  CurlShareHolder cookie_store;
+  // What every request of this client shares: open connections, name lookups, TLS sessions
+  // and the cookie store. Each request still gets an easy handle of its own, so no option of
+  // one request carries over to the next, and the multi handle of a transfer finds the
+  // connection the previous one left open here rather than in itself.
+  CurlShareHolder share;
   // The storage of the last body read, reused by the next transfer: filling fresh memory is what
   // a large download costs most, more than the transfer itself.
   ByteBuffer spare_body;
@@ -305,8 +309,11 @@ CurlInternetClient::CurlInternetClient(CurlClientSettings settings)
   static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
   (void)initialised;
   state_->settings = std::move(settings);
-  state_->cookie_store.reset(curl_share_init());
-  curl_share_setopt(state_->cookie_store.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+  state_->share.reset(curl_share_init());
+  for (const curl_lock_data data : {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_DNS,
+                                    CURL_LOCK_DATA_SSL_SESSION, CURL_LOCK_DATA_COOKIE}) {
+    curl_share_setopt(state_->share.get(), CURLSHOPT_SHARE, data);
+  }
 }
 
 CurlInternetClient::~CurlInternetClient() = default;
@@ -397,11 +404,10 @@ ExchangeStatus CurlInternetClient::send(InternetHandle request_handle, const Tex
                    static_cast<long>(state_->settings.transfer_timeout.count()));
 
   // An empty cookie file turns the cookie engine on without reading any file; the share keeps
-  // what it learns for the next request.
-  if (!(flags & kFlagNoCookies)) {
-    curl_easy_setopt(curl, CURLOPT_SHARE, state_->cookie_store.get());
-    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
-  }
+  // what it learns for the next request. Without the engine the shared store is neither read
+  // nor written.
+  curl_easy_setopt(curl, CURLOPT_SHARE, state_->share.get());
+  if (!(flags & kFlagNoCookies)) curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
 
   // libcurl has no cache, so every request reaches the server as kFlagReload asks. Bodies
   // arrive as the server sends them: no Accept-Encoding is offered and nothing is decoded.

@@ -33,6 +33,13 @@ struct CurlClientSettings {
 // Redirections are followed up to kMaxRedirects hops. Requests without kFlagNoCookies share
 // this client's in-memory cookie store, so the program keeps one client for its whole run.
 // Proxy settings come only from open(), never from the environment.
+//
+// All requests share the client's open connections, name lookups and TLS sessions: a server
+// that keeps connections open sees one connection and one full TLS handshake for a run of
+// requests. A connection the server has closed is replaced by a new one. A request that went
+// out on a kept connection and got not a byte back is sent again on a new one, a POST with its
+// body: a server that closed an idle connection never read it. Only a server that took in a
+// request and then failed without answering would see it twice.
 class CurlInternetClient final : public InternetClient {
  public:
   static constexpr long kMaxRedirects = 10;

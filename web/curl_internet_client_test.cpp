@@ -1,14 +1,18 @@
 #include "web/curl_internet_client.h"
 
 #include <gtest/gtest.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <tuple>
 
 #include "web/faulty_peer.h"
 #include "web/fetch_web_page.h"
+#include "web/keep_alive_peer.h"
 #include "web/loopback_fixtures.h"
 
 namespace {
@@ -242,6 +246,77 @@ TEST(CurlFetch, CookieStoreServesRequestsWithoutSuppliedCookies) {
 
   CurlInternetClient another_client;
   EXPECT_EQ(text_of(fetch_web_page(another_client, running.url("/echo"))), "");
+}
+
+TEST(CurlFetch, RequestsInARowShareOneConnectionUntilTheServerClosesIt) {
+  KeepAlivePeer peer;
+  CurlInternetClient client;
+  for (const char* answer : {"answer 1", "answer 2", "answer 3"}) {
+    EXPECT_EQ(fetch_web_page(client, peer.url("/page")).view(), answer);
+  }
+  EXPECT_EQ(peer.connections(), 1);
+
+  peer.close_connections();
+  EXPECT_EQ(fetch_web_page(client, peer.url("/page")).view(), "answer 4");
+  EXPECT_EQ(peer.connections(), 2);
+}
+
+// The TLS handshakes a server completed: [0] full ones, [1] those that resumed a session.
+void count_handshake(const SSL* ssl, int where, int /*ret*/) {
+  if (!(where & SSL_CB_HANDSHAKE_DONE)) return;
+  auto* counts = static_cast<std::atomic<int>*>(SSL_CTX_get_app_data(SSL_get_SSL_CTX(ssl)));
+  ++counts[SSL_session_reused(ssl) ? 1 : 0];
+}
+
+TEST(CurlFetch, NewConnectionsResumeTheTlsSessionOfTheFirst) {
+  const TestCertificates& certificates = test_certificates();
+  httplib::SSLServer server(certificates.loopback.c_str(), certificates.loopback_key.c_str());
+  std::atomic<int> handshakes[2] = {0, 0};
+  SSL_CTX_set_app_data(server.ssl_context(), handshakes);
+  SSL_CTX_set_info_callback(server.ssl_context(), count_handshake);
+  server.set_keep_alive_max_count(1);  // a new connection for every request
+  server.Get("/page", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("page", "text/plain");
+  });
+  ServerThread running(server);
+  CurlInternetClient client({.ca_file = certificates.authority});
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(fetch_web_page(client, running.url("/page", "https")).view(), "page");
+  }
+  EXPECT_EQ(handshakes[0], 1);
+  EXPECT_EQ(handshakes[1], 2);
+}
+
+// A server ends an idle connection on its own; a request then either finds it closed or, when
+// the close is still on its way, goes out on it and gets no answer. Either way the request,
+// body and all, is answered once, on a new connection.
+TEST(CurlFetch, PostOnAConnectionTheServerClosedIsAnsweredOnceOnANewOne) {
+  using Exchange = KeepAlivePeer::Exchange;
+  struct Case {
+    const char* name;
+    void (KeepAlivePeer::*fault)();
+    std::vector<std::tuple<int, std::string, bool>> exchanges;  // connection, body, answered
+  };
+  const Case kCases[] = {
+      {"closed while idle", &KeepAlivePeer::close_connections, {{1, "", true}, {2, "q=1", true}}},
+      {"closed as the request arrives",
+       &KeepAlivePeer::drop_next_request,
+       {{1, "", true}, {1, "q=1", false}, {2, "q=1", true}}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    KeepAlivePeer peer;
+    CurlInternetClient client;
+    fetch_web_page(client, peer.url("/page"));
+    (peer.*c.fault)();
+    EXPECT_EQ(fetch_web_page(client, peer.url("/form"), 1, "q=1").view(),
+              "answer " + std::to_string(c.exchanges.size()));
+    std::vector<std::tuple<int, std::string, bool>> exchanges;
+    for (const Exchange& exchange : peer.exchanges()) {
+      exchanges.emplace_back(exchange.connection, exchange.body, exchange.answered);
+    }
+    EXPECT_EQ(exchanges, c.exchanges);
+  }
 }
 
 TEST(CurlFetch, PostAnsweredByRedirectIsFollowedByGetUnlessNoRedirect) {

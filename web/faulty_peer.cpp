@@ -1,13 +1,12 @@
 #include "web/faulty_peer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "web/loopback_fixtures.h"
+
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <stdexcept>
 
 namespace {
 
@@ -34,17 +33,8 @@ FaultyPeer::FaultyPeer(std::string response, After after, std::string repeated,
       after_(after),
       repeated_(std::move(repeated)),
       pause_(pause),
-      listener_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-      listen(listener_, 16) != 0 ||
-      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-    throw std::runtime_error("cannot listen on a loopback socket");
-  }
-  port_ = ntohs(address.sin_port);
+      listener_(listening_loopback_socket()),
+      port_(port_of(listener_)) {
   thread_ = std::thread([this] {
     for (int connection; (connection = accept(listener_, nullptr, nullptr)) >= 0;) {
       ++connections_;

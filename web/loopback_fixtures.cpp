@@ -33,13 +33,6 @@ int loopback_socket(int port) {
   return fd;
 }
 
-int port_of(int fd) {
-  sockaddr_in address{};
-  socklen_t size = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  return ntohs(address.sin_port);
-}
-
 bool accepts_connections(int port) {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
@@ -56,6 +49,19 @@ void run(const std::string& command) {
 }
 
 }  // namespace
+
+int listening_loopback_socket(int backlog) {
+  const int fd = loopback_socket(0);
+  if (listen(fd, backlog) != 0) throw std::runtime_error("cannot listen on a loopback socket");
+  return fd;
+}
+
+int port_of(int fd) {
+  sockaddr_in address{};
+  socklen_t size = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  return ntohs(address.sin_port);
+}
 
 ServerThread::ServerThread(httplib::Server& server)
     : server_(server), port_(server.bind_to_any_port("127.0.0.1")) {
@@ -108,8 +114,7 @@ std::vector<RequestLog::Entry> RequestLog::entries() const {
 }
 
 RawHttpPeer::RawHttpPeer(std::string response, size_t request_body_size)
-    : listener_(loopback_socket(0)), port_(port_of(listener_)) {
-  listen(listener_, 1);
+    : listener_(listening_loopback_socket(1)), port_(port_of(listener_)) {
   thread_ = std::thread([this, response = std::move(response), request_body_size] {
     int peer = accept(listener_, nullptr, nullptr);
     if (peer < 0) return;
@@ -123,7 +128,10 @@ RawHttpPeer::RawHttpPeer(std::string response, size_t request_body_size)
     }
     send(peer, response.data(), response.size(), MSG_NOSIGNAL);
     shutdown(peer, SHUT_WR);
-    while (recv(peer, buffer, sizeof buffer, 0) > 0) {
+    // A client that keeps its connections open would not hang up until its next request; what
+    // it sent beyond the expected bytes is read first, so that closing does not reset the
+    // connection under the response.
+    while (recv(peer, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
     }
     ::close(peer);
   });

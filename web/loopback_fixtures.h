@@ -119,3 +119,8 @@ class TinyProxy {
 
 // A port on 127.0.0.1 that nothing listens on.
 int unused_port();
+
+// A socket listening on a free port of 127.0.0.1, for the servers of tests; throws when there
+// is none. port_of() tells its port.
+int listening_loopback_socket(int backlog = 16);
+int port_of(int fd);

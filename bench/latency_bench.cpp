@@ -1,0 +1,239 @@
+// Times clicks as a user far from the forum feels them: the demo forum over HTTPS, with a
+// certificate authority made for the run, behind a relay that delays each direction by 25 ms.
+// Ten listing pages are loaded in a row, and a title search (the form's POST, the redirection
+// it answers with, the result page) is made, each by fetch_web_page as the program's handlers
+// call it, through one client. The curl command-line tool, reusing one connection for the same
+// requests in the same run, gives the floor: one round trip plus the transfer per request. The
+// connections and full TLS handshakes the forum saw are counted for every run of ten loads.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "bench/bench_results.h"
+#include "bench/delay_relay.h"
+#include "demo_forum/demo_forum_server.h"
+#include "demo_forum/demo_site.h"
+#include "forum/forum_site.h"
+#include "regex/regex_object.h"
+#include "text/code_page.h"
+#include "text/text_primitives.h"
+#include "text/url_encoding.h"
+#include "web/body_memory.h"
+#include "web/curl_internet_client.h"
+#include "web/fetch_web_page.h"
+#include "web/loopback_fixtures.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::milliseconds kOneWay{25};
+constexpr int kLoads = 10;
+// Found in the titles of several result pages, so the answer has a pager as on the forum.
+constexpr char kKeyword[] = "C++";
+
+struct Forum {
+  DemoForumServer& server;
+  DelayRelay& relay;
+  std::string base;  // "https://127.0.0.1:PORT" of the relay
+  std::string authority;
+};
+Forum* g_forum = nullptr;
+
+// The times of the loads after the first of one run of ten, and what the forum saw.
+struct TenLoads {
+  std::vector<double> later_seconds;
+  int connections = 0;
+  int full_handshakes = 0;
+};
+std::vector<TenLoads> g_ours, g_curl;
+
+std::string listing_url(int page) {
+  return g_forum->base + "/forum-98-" + std::to_string(page) + ".html";
+}
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double mean(const std::vector<double>& values) {
+  return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+}
+
+// Runs command and returns what it printed; empty when it failed.
+std::string output_of(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return output;
+  char buffer[4096];
+  for (size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    output.append(buffer, count);
+  }
+  return pclose(pipe) == 0 ? output : std::string();
+}
+
+// curl's options for one request, printing the seconds it took; "--next" starts the next one
+// on the same connection but with no option of the one before.
+std::string curl_request(const std::string& url, const std::string& extra = {}) {
+  return " -s --cacert '" + g_forum->authority + "' -o /dev/null -w '%{time_total}\\n' " + extra +
+         " '" + url + "'";
+}
+
+std::vector<double> curl_times(const std::string& requests) {
+  std::vector<double> times;
+  const std::string output = output_of("curl" + requests);
+  for (const Text& line : split_at(output, "\n")) {
+    if (!line.empty()) times.push_back(std::stod(line));
+  }
+  return times;
+}
+
+// Counts what the forum saw during one run of ten loads.
+template <typename Loads>
+TenLoads count_ten_loads(const Loads& load_ten) {
+  const int connections = g_forum->relay.connections();
+  const int full = g_forum->server.handshakes().full;
+  TenLoads run;
+  run.later_seconds = load_ten();
+  run.connections = g_forum->relay.connections() - connections;
+  run.full_handshakes = g_forum->server.handshakes().full - full;
+  return run;
+}
+
+void BM_TenListingLoads(benchmark::State& state) {
+  for (auto _ : state) {
+    TenLoads run = count_ten_loads([] {
+      CurlInternetClient client({.ca_file = g_forum->authority});
+      std::vector<double> later;
+      for (int page = 1; page <= kLoads; ++page) {
+        const auto start = Clock::now();
+        const ByteBuffer body = fetch_web_page(client, listing_url(page));
+        if (page > 1) later.push_back(seconds_since(start));
+        if (body.empty()) later.push_back(1e9);
+      }
+      return later;
+    });
+    if (run.later_seconds.size() != kLoads - 1) state.SkipWithError("a load failed");
+    state.SetIterationTime(mean(run.later_seconds));
+    g_ours.push_back(std::move(run));
+  }
+}
+BENCHMARK(BM_TenListingLoads)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_CurlTenListingLoads(benchmark::State& state) {
+  std::string requests;
+  for (int page = 1; page <= kLoads; ++page) requests += curl_request(listing_url(page));
+  for (auto _ : state) {
+    TenLoads run = count_ten_loads([&requests] {
+      std::vector<double> times = curl_times(requests);
+      if (!times.empty()) times.erase(times.begin());
+      return times;
+    });
+    if (run.later_seconds.size() != kLoads - 1) state.SkipWithError("curl failed");
+    state.SetIterationTime(mean(run.later_seconds));
+    g_curl.push_back(std::move(run));
+  }
+}
+BENCHMARK(BM_CurlTenListingLoads)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The requests of a search as the search handler makes them: the form, whose answer (after
+// the redirection) names the search in its pager links, then the result page asked for.
+// Returns the result page's address; empty when the search failed.
+std::string search(CurlInternetClient& client) {
+  const Text answer =
+      bytes_to_text(fetch_web_page(client, g_forum->base + "/search.php?searchsubmit=yes", 1,
+                                   search_form_body(url_encode(kKeyword))));
+  RegexObject regex;
+  regex.find_matches(search_pager_pattern(), answer);
+  if (regex.match_count() == 0) return {};
+  const std::string result_url =
+      g_forum->base + "/search.php?" + regex.submatch_text(1, 1) + regex.submatch_text(1, 2) + "1";
+  return fetch_web_page(client, result_url).empty() ? std::string() : result_url;
+}
+
+void BM_Search(benchmark::State& state) {
+  CurlInternetClient client({.ca_file = g_forum->authority});
+  fetch_web_page(client, listing_url(1));
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    if (search(client).empty()) state.SkipWithError("the search failed");
+    state.SetIterationTime(seconds_since(start));
+  }
+}
+BENCHMARK(BM_Search)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The same requests from curl after a first page has opened the connection: the form with its
+// redirection followed, then the result page of an earlier search for the same keyword.
+void BM_CurlSearch(benchmark::State& state) {
+  CurlInternetClient client({.ca_file = g_forum->authority});
+  const std::string result_url = search(client);
+  const std::string requests =
+      curl_request(listing_url(1)) + " --next" +
+      curl_request(g_forum->base + "/search.php?searchsubmit=yes",
+                   "-L -d '" + search_form_body(url_encode(kKeyword)) + "'") +
+      " --next" + curl_request(result_url);
+  for (auto _ : state) {
+    const std::vector<double> times = curl_times(requests);
+    if (times.size() != 3) {
+      state.SkipWithError("curl failed");
+      break;
+    }
+    state.SetIterationTime(times[1] + times[2]);
+  }
+}
+BENCHMARK(BM_CurlSearch)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Of all runs, the one whose later loads were fastest on average, as the other benchmarks
+// report their fastest run.
+const TenLoads& fastest(const std::vector<TenLoads>& runs) {
+  return *std::min_element(runs.begin(), runs.end(), [](const TenLoads& a, const TenLoads& b) {
+    return mean(a.later_seconds) < mean(b.later_seconds);
+  });
+}
+
+void print_ten_loads(const std::string& name, const std::vector<TenLoads>& runs) {
+  if (runs.empty()) return;
+  const TenLoads& best = fastest(runs);
+  print_result(name + "_load", mean(best.later_seconds));
+  print_result(name + "_slowest_load",
+               *std::max_element(best.later_seconds.begin(), best.later_seconds.end()));
+  int connections = 0, full_handshakes = 0;
+  for (const TenLoads& run : runs) {
+    connections = std::max(connections, run.connections);
+    full_handshakes = std::max(full_handshakes, run.full_handshakes);
+  }
+  print_result(name + "_connections", connections);
+  print_result(name + "_full_handshakes", full_handshakes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  keep_body_memory_warm();  // as the program does at start
+  const TestCertificates& certificates = test_certificates();
+  DemoForumServer server({certificates.loopback, certificates.loopback_key});
+  const int server_port = server.bind_loopback(0);
+  DelayRelay relay(server_port, kOneWay);
+  Forum forum{server, relay, "https://127.0.0.1:" + std::to_string(relay.port()),
+              certificates.authority};
+  g_forum = &forum;
+  const DemoSite site = build_demo_site(forum.base);
+  std::thread serving([&] { server.serve(site, false); });
+  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  benchmark::Initialize(&argc, argv);
+  RecordingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  print_ten_loads("latency_listing_ours", g_ours);
+  print_ten_loads("latency_listing_curl", g_curl);
+  print_result("latency_search_ours", reporter.seconds["BM_Search/iterations:5/manual_time"]);
+  print_result("latency_search_curl", reporter.seconds["BM_CurlSearch/iterations:5/manual_time"]);
+  benchmark::Shutdown();
+  server.stop();
+  serving.join();
+}
