@@ -1,6 +1,7 @@
 #include "forum/board_listing.h"
 
 #include "app/window_event_handlers.h"
+#include "forum/form_hash.h"
 #include "forum/forum_site.h"
 #include "forum/list_filling.h"
 #include "forum/page_box.h"
@@ -10,9 +11,10 @@
 
 namespace {
 
-// Fetches a listing page and keeps its text for the searches that follow.
+// Fetches a listing page and keeps its text and form token for the searches that follow.
 const Text& fetch_listing_page(ForumContext& forum, const Text& url) {
   forum.state.listing_page_text = bytes_to_text(fetch_web_page(forum.internet, url));
+  take_form_hash(forum.state.listing_page_text, forum.state.form_hash);
   return forum.state.listing_page_text;
 }
 
@@ -37,7 +39,8 @@ void load_listing_page(ForumContext& forum) {
     const int32_t row = append_numbered_row(window);
     forum.state.last_inserted_row = row;
     window.set_cell_text(Control::超级列表框1, row, 1, regex.submatch_text(i, 2));
-    window.set_cell_text(Control::超级列表框1, row, 2, regex.submatch_text(i, 1));
+    window.set_cell_text(Control::超级列表框1, row, 2,
+                         forum_page_address(regex.submatch_text(i, 1)));
     window.set_cell_text(Control::超级列表框1, row, 3, regex.submatch_text(i, 3));
     show_fill_progress(window, i, count);
   }

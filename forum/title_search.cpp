@@ -1,6 +1,7 @@
 #include "forum/title_search.h"
 
 #include "app/window_event_handlers.h"
+#include "forum/form_hash.h"
 #include "forum/forum_site.h"
 #include "forum/list_filling.h"
 #include "forum/page_box.h"
@@ -24,8 +25,10 @@ void run_title_search(ForumContext& forum) {
   window.delete_all_rows(Control::超级列表框1);
 
   const Text keyword = url_encode(window.read_text(Control::编辑框2, Property::kText));
-  forum.state.search_page_text = bytes_to_text(
-      fetch_web_page(forum.internet, search_form_url(), kPostMethod, search_form_body(keyword)));
+  forum.state.search_page_text =
+      bytes_to_text(fetch_web_page(forum.internet, search_form_url(), kPostMethod,
+                                   search_form_body(keyword, forum.state.form_hash)));
+  take_form_hash(forum.state.search_page_text, forum.state.form_hash);
 
   // The forum answers the form with the first result page; its pager links name the search
   // it created and, counted, the result pages besides the current one.
@@ -40,6 +43,7 @@ void run_title_search(ForumContext& forum) {
 
   forum.state.search_page_text = bytes_to_text(
       fetch_web_page(forum.internet, search_result_url(query_stem, page_key, page_number)));
+  take_form_hash(forum.state.search_page_text, forum.state.form_hash);
   regex.find_matches(search_row_pattern(), forum.state.search_page_text);
   const int32_t count = regex.match_count();
   for (int32_t i = 1; i <= count; ++i) {
@@ -48,9 +52,10 @@ void run_title_search(ForumContext& forum) {
     window.set_cell_text(Control::超级列表框1, row, 1,
                          join_texts(regex.submatch_text(i, 4), regex.submatch_text(i, 5),
                                     regex.submatch_text(i, 6)));
-    window.set_cell_text(Control::超级列表框1, row, 2,
-                         join_texts(regex.submatch_text(i, 1), regex.submatch_text(i, 2),
-                                    regex.submatch_text(i, 3)));
+    window.set_cell_text(
+        Control::超级列表框1, row, 2,
+        forum_page_address(join_texts(regex.submatch_text(i, 1), regex.submatch_text(i, 2),
+                                      regex.submatch_text(i, 3))));
     window.set_cell_text(Control::超级列表框1, row, 3, regex.submatch_text(i, 7));
     show_fill_progress(window, i, count);
   }
