@@ -147,7 +147,7 @@ BENCHMARK(BM_CurlTenListingLoads)->UseManualTime()->Iterations(3)->Unit(benchmar
 std::string search(CurlInternetClient& client) {
   const Text answer =
       bytes_to_text(fetch_web_page(client, g_forum->base + "/search.php?searchsubmit=yes", 1,
-                                   search_form_body(url_encode(kKeyword))));
+                                   search_form_body(url_encode(kKeyword), {})));
   RegexObject regex;
   regex.find_matches(search_pager_pattern(), answer);
   if (regex.match_count() == 0) return {};
@@ -175,7 +175,7 @@ void BM_CurlSearch(benchmark::State& state) {
   const std::string requests =
       curl_request(listing_url(1)) + " --next" +
       curl_request(g_forum->base + "/search.php?searchsubmit=yes",
-                   "-L -d '" + search_form_body(url_encode(kKeyword)) + "'") +
+                   "-L -d '" + search_form_body(url_encode(kKeyword), {}) + "'") +
       " --next" + curl_request(result_url);
   for (auto _ : state) {
     const std::vector<double> times = curl_times(requests);
@@ -223,7 +223,8 @@ int main(int argc, char** argv) {
               certificates.authority};
   g_forum = &forum;
   const DemoSite site = build_demo_site(forum.base);
-  std::thread serving([&] { server.serve(site, false); });
+  // The benchmark times the requests, not the form token: the fixed one is taken.
+  std::thread serving([&] { server.serve(site, false, FormHashCheck::kFixedToken); });
   while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
   benchmark::Initialize(&argc, argv);

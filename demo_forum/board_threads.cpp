@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -112,10 +113,27 @@ constexpr std::array kGroupColors = {"#FF6600"sv, "#0099FF"sv, "#996600"sv, "#33
 
 constexpr std::array kTitleColors = {"#EE1B2E"sv, "#3C9D40"sv, "#2897C5"sv};
 
+// The board's times count minutes since 2023-6-18 00:00 in the forum's time zone, GMT+8.
+constexpr std::chrono::sys_days kBaseDay{std::chrono::year{2023} / 6 / 18};
+constexpr std::chrono::hours kForumZone{8};
+constexpr auto kNowSinceBase = std::chrono::minutes{24 * 60 + 12};  // kForumNow
+static_assert((kBaseDay + kNowSinceBase - kForumZone).time_since_epoch() ==
+              std::chrono::seconds{kForumNow});
+
+// The first threads were answered minutes apart, within the hour before the forum's clock;
+// further down a few hours lie between replies.
+constexpr int32_t kBusyThreads = 5;
+
+int64_t unix_time(std::chrono::minutes since_base) {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             (kBaseDay + since_base - kForumZone).time_since_epoch())
+      .count();
+}
+
 // Minutes since 2023-6-18 00:00 as the forum prints them: "2023-6-18 23:41".
 std::string forum_time(std::chrono::minutes since_base, bool with_clock) {
   using namespace std::chrono;
-  const auto at = sys_days{year{2023} / June / 18} + since_base;
+  const auto at = kBaseDay + since_base;
   const sys_days day = floor<days>(at);
   const year_month_day ymd{day};
   const hh_mm_ss clock{at - day};
@@ -137,6 +155,18 @@ std::string_view pick(std::mt19937& random, const Array& choices) {
   return choices[random() % choices.size()];
 }
 
+// Which threads have states, by their place on the board, so that page 1 shows each kind of
+// row: the thread answered last is closed, the next a poll, the tenth anonymous. Further down
+// every kind of special thread comes along, and anonymous threads end pages 2, 4, 6...
+bool is_closed(int32_t index) { return index % 31 == 1; }
+ThreadSpecial special_of(int32_t index) {
+  constexpr ThreadSpecial kKinds[] = {ThreadSpecial::kPoll, ThreadSpecial::kTrade,
+                                      ThreadSpecial::kReward, ThreadSpecial::kActivity,
+                                      ThreadSpecial::kDebate};
+  return index % 23 == 2 ? kKinds[(index / 23) % std::size(kKinds)] : ThreadSpecial::kNone;
+}
+bool is_anonymous(int32_t index) { return index % 40 == 9 || index % 40 == 39; }
+
 }  // namespace
 
 std::vector<BoardThread> board_threads() {
@@ -144,8 +174,8 @@ std::vector<BoardThread> board_threads() {
   std::unordered_set<int32_t> used_tids;
   std::vector<BoardThread> threads;
   threads.reserve(kBoardThreadCount);
-  // The newest reply is late on 2023-6-18; each thread below it was answered a little earlier.
-  std::chrono::minutes last_post{23 * 60 + 41};
+  // Each thread was answered a little earlier than the one above it.
+  std::chrono::minutes last_post = kNowSinceBase;
   for (int32_t i = 0; i < kBoardThreadCount; ++i) {
     BoardThread thread;
     do {
@@ -163,13 +193,16 @@ std::vector<BoardThread> board_threads() {
     thread.title = gbk_from_utf8(title);
 
     const size_t author = random() % kAuthors.size();
-    thread.author = gbk_from_utf8(kAuthors[author]);
-    thread.author_uid = 1000 + static_cast<int32_t>(author) * 37;
-    thread.author_color = Text(kGroupColors[author % kGroupColors.size()]);
+    if (!is_anonymous(i)) {
+      thread.author = gbk_from_utf8(kAuthors[author]);
+      thread.author_uid = 1000 + static_cast<int32_t>(author) * 37;
+      thread.author_color = Text(kGroupColors[author % kGroupColors.size()]);
+    }
     thread.last_poster = gbk_from_utf8(pick(random, kAuthors));
 
-    last_post -= std::chrono::minutes(random() % 240);
+    last_post -= std::chrono::minutes(1 + random() % (i < kBusyThreads ? 20 : 240));
     thread.last_post_at = forum_time(last_post, true);
+    thread.last_post_time = unix_time(last_post);
     thread.posted_on =
         forum_time(last_post - std::chrono::minutes(random() % (60 * 24 * 90)), false);
     thread.replies = static_cast<int32_t>(random() % 120);
@@ -177,6 +210,8 @@ std::vector<BoardThread> board_threads() {
     thread.has_attachment = random() % 3 != 0;
     thread.is_digest = random() % 25 == 0;
     if (random() % 15 == 0) thread.title_color = Text(pick(random, kTitleColors));
+    thread.closed = is_closed(i);
+    thread.special = special_of(i);
     threads.push_back(std::move(thread));
   }
   return threads;
@@ -187,11 +222,17 @@ std::vector<BoardThread> pinned_threads() {
     int32_t tid;
     std::string_view title;
     std::string_view author;
+    int32_t display_order;
+    std::chrono::minutes last_post;  // since 2023-6-18 00:00
+    bool closed;
   };
   constexpr Pinned kPinned[] = {
-      {1024, "【公告】澄舟论坛新人必读：发帖规范与源码分享须知"sv, "澄舟小编"sv},
-      {2048, "【置顶】本版资源失效、链接错误请在此帖统一反馈"sv, "风清扬"sv},
-      {4096, "【精华汇总】2023 年上半年优秀源码合集（持续更新）"sv, "澄舟小编"sv},
+      {1024, "【公告】澄舟论坛新人必读：发帖规范与源码分享须知"sv, "澄舟小编"sv, 3,
+       std::chrono::minutes{9 * 60 + 30}, true},
+      {2048, "【置顶】本版资源失效、链接错误请在此帖统一反馈"sv, "风清扬"sv, 2,
+       std::chrono::minutes{22 * 60 + 15}, false},
+      {4096, "【精华汇总】2023 年上半年优秀源码合集（持续更新）"sv, "澄舟小编"sv, 1,
+       std::chrono::minutes{23 * 60 + 58}, false},
   };
   std::vector<BoardThread> threads;
   for (const Pinned& pinned : kPinned) {
@@ -202,12 +243,24 @@ std::vector<BoardThread> pinned_threads() {
     thread.author_uid = 1;
     thread.author_color = "#FF0000";
     thread.posted_on = "2023-1-1";
-    thread.last_post_at = "2023-6-18 22:15";
+    thread.last_post_at = forum_time(pinned.last_post, true);
+    thread.last_post_time = unix_time(pinned.last_post);
     thread.last_poster = thread.author;
     thread.replies = 360;
     thread.views = 52011;
     thread.title_color = "#EE1B2E";
+    thread.closed = pinned.closed;
+    thread.display_order = pinned.display_order;
     threads.push_back(std::move(thread));
   }
   return threads;
+}
+
+bool has_new_replies(const BoardThread& thread, int64_t last_visit) {
+  return thread.last_post_time > last_visit;
+}
+
+Text shown_author(const BoardThread& thread) {
+  static const Text kAnonymous = gbk_from_utf8("匿名");
+  return thread.author.empty() ? kAnonymous : thread.author;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "demo_forum/html_text.h"
 #include "demo_forum/listing_page.h"
@@ -24,7 +25,10 @@ namespace {
 
 class DemoForumPatternsTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { forum_ = std::make_unique<LoopbackForum>(); }
+  // The search is posted with the fixed token, without reading a page first.
+  static void SetUpTestSuite() {
+    forum_ = std::make_unique<LoopbackForum>(FormHashCheck::kFixedToken);
+  }
   static void TearDownTestSuite() { forum_.reset(); }
 
   static const DemoSite& site() { return forum_->site(); }
@@ -71,17 +75,26 @@ TEST_F(DemoForumPatternsTest, ListingPatternsReadThePageCountAndExactlyTheGenera
     ASSERT_TRUE(regex.find_matches(page_count_pattern(), page));
     EXPECT_EQ(regex.submatch_text(1, 1), "37");
 
+    // The page's own list of its ordinary threads, in page order.
+    std::vector<Text> ordinary_ids;
+    ASSERT_TRUE(regex.find_matches(R"re(<tbody id="normalthread_(\d+)">)re", page));
+    for (int32_t match = 1; match <= regex.match_count(); ++match) {
+      ordinary_ids.push_back(regex.submatch_text(match, 1));
+    }
+
     const std::vector<int32_t> rows = listing_page_rows(c.page, c.rows);
+    ASSERT_EQ(ordinary_ids.size(), rows.size());
     ASSERT_TRUE(regex.find_matches(listing_row_pattern_for(site().base_url), page));
     ASSERT_EQ(regex.match_count(), static_cast<int32_t>(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {
       const BoardThread& thread = site().threads[rows[i]];
       const int32_t match = static_cast<int32_t>(i) + 1;
       SCOPED_TRACE(utf8_from_gbk(thread.title));
-      EXPECT_EQ(regex.submatch_text(match, 1),
-                listing_thread_url(site().base_url, thread.tid, c.page));
+      EXPECT_EQ(ordinary_ids[i], std::to_string(thread.tid));
+      // Rows link their threads relative to the forum.
+      EXPECT_EQ(regex.submatch_text(match, 1), listing_thread_link(thread.tid, c.page));
       EXPECT_EQ(regex.submatch_text(match, 2), html_escape(thread.title));
-      EXPECT_EQ(regex.submatch_text(match, 3), html_escape(thread.author));
+      EXPECT_EQ(regex.submatch_text(match, 3), html_escape(shown_author(thread)));
     }
   }
 }
@@ -106,6 +119,7 @@ TEST_F(DemoForumPatternsTest, SearchPatternsReadThePageCountAndExactlyTheGenerat
       "Tom's",       // one result page, an entity in the title
       "不存在的词",  // nothing found
   };
+  bool anonymous_listed = false;
   for (const char* keyword_utf8 : kKeywords) {
     SCOPED_TRACE(keyword_utf8);
     const Text keyword = gbk_from_utf8(keyword_utf8);
@@ -133,18 +147,20 @@ TEST_F(DemoForumPatternsTest, SearchPatternsReadThePageCountAndExactlyTheGenerat
         const BoardThread& thread = site().threads[hits[i]];
         const int32_t match = static_cast<int32_t>(i - first) + 1;
         SCOPED_TRACE(utf8_from_gbk(thread.title));
-        EXPECT_EQ(join_texts(regex.submatch_text(match, 1), regex.submatch_text(match, 2),
-                             regex.submatch_text(match, 3)),
+        EXPECT_EQ(join_texts(site().base_url, "/", regex.submatch_text(match, 1),
+                             regex.submatch_text(match, 2), regex.submatch_text(match, 3)),
                   result_thread_url(site().base_url, thread.tid, keyword));
         EXPECT_EQ(join_texts(regex.submatch_text(match, 4), regex.submatch_text(match, 5),
                              regex.submatch_text(match, 6)),
                   html_escape(thread.title));
         EXPECT_EQ(lower_case_text(regex.submatch_text(match, 5)),
                   lower_case_text(html_escape(keyword)));
-        EXPECT_EQ(regex.submatch_text(match, 7), html_escape(thread.author));
+        EXPECT_EQ(regex.submatch_text(match, 7), html_escape(shown_author(thread)));
+        anonymous_listed = anonymous_listed || thread.author.empty();
       }
     }
   }
+  EXPECT_TRUE(anonymous_listed);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <httplib.h>
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -50,7 +52,8 @@ class SearchStore {
   std::map<int32_t, std::shared_ptr<const TitleSearch>> searches_;
 };
 
-// A session id like the forum's: six letters and digits, here derived from the search number.
+// A session id like the forum's: six letters and digits, here derived from a number (of a
+// search, or of a visitor's session).
 std::string session_id(int32_t searchid) {
   static constexpr char kAlphabet[] =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -68,10 +71,73 @@ std::optional<int32_t> query_integer(const httplib::Request& request, const char
   return text_to_integer(request.get_param_value(name));
 }
 
-// Takes the page by value so that a generated page of many megabytes is moved, not copied.
-void answer_page(httplib::Response& response, Text page) {
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The session key the forum keeps in a cookie: a run of letters and digits.
+bool is_session_key(std::string_view key) {
+  return !key.empty() && key.size() <= 32 && std::all_of(key.begin(), key.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c));
+  });
+}
+
+// The form token of a session, eight hexadecimal digits as the forum's: a hash of the session
+// key, never the fixed token.
+Text session_form_hash(std::string_view session_key) {
+  uint32_t hash = 2166136261u;  // FNV-1a over a key of the forum's own, then the session's
+  for (const std::string_view part : {std::string_view("cz-demo-forum:"), session_key}) {
+    for (const char c : part) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+  }
+  char token[9];
+  std::snprintf(token, sizeof token, "%08x", hash);
+  if (std::string_view(token) == kFormHash) token[0] = token[0] == '0' ? '1' : '0';
+  return token;
+}
+
+// What the forum knows of the visitor behind a request, from its cookies; a visitor without
+// them is given new ones, sent back with the answer.
+struct Visit {
+  Text form_hash;  // the token the visitor's pages carry and its search must post
+  int64_t last_visit = kFirstVisitLastVisit;
+  std::vector<std::string> new_cookies;  // Set-Cookie values
+};
+
+class Sessions {
+ public:
+  explicit Sessions(FormHashCheck check) : check_(check) {}
+
+  Visit visit_of(const httplib::Request& request) {
+    const std::string cookies = request.get_header_value("Cookie");
+    Visit visit;
+    Text session_key = cookie_value(cookies, "cz_2132_saltkey");
+    if (!is_session_key(session_key)) {
+      session_key = session_id(static_cast<int32_t>(next_session_.fetch_add(1)) + 1) + "sk";
+      visit.new_cookies.push_back("cz_2132_saltkey=" + session_key + "; path=/; HttpOnly");
+    }
+    visit.form_hash =
+        check_ == FormHashCheck::kSession ? session_form_hash(session_key) : Text(kFormHash);
+    const Text last_visit = cookie_value(cookies, "cz_2132_lastvisit");
+    if (!last_visit.empty() && std::all_of(last_visit.begin(), last_visit.end(), is_digit) &&
+        last_visit.size() <= 12) {
+      visit.last_visit = std::stoll(last_visit);
+    } else {
+      visit.new_cookies.push_back("cz_2132_lastvisit=" + std::to_string(kFirstVisitLastVisit) +
+                                  "; path=/");
+    }
+    return visit;
+  }
+
+ private:
+  FormHashCheck check_;
+  std::atomic<uint32_t> next_session_{0};
+};
+
+// Takes the page by value so that a generated page of many megabytes is moved, not copied. The
+// pages are built with the fixed token in their forms; the visitor's own goes in its place.
+void answer_page(httplib::Response& response, Text page, const Visit& visit) {
+  if (visit.form_hash != kFormHash) page = replace_in_text(page, kFormHash, visit.form_hash);
   response.body = std::move(page);
   response.set_header("Content-Type", kHtml);
+  for (const std::string& cookie : visit.new_cookies) response.set_header("Set-Cookie", cookie);
 }
 
 // The error handler writes the page.
@@ -98,6 +164,7 @@ struct DemoForumServer::Impl {
   std::unique_ptr<httplib::Server> server;
   SearchStore searches;
   HandshakeCounts handshakes;
+  std::unique_ptr<Sessions> sessions;
 };
 
 DemoForumServer::DemoForumServer() : impl_(std::make_unique<Impl>()) {
@@ -118,76 +185,91 @@ int DemoForumServer::bind_loopback(int port) {
   return impl_->server->bind_to_port("127.0.0.1", port) ? port : -1;
 }
 
-bool DemoForumServer::serve(const DemoSite& site, bool log_requests) {
+bool DemoForumServer::serve(const DemoSite& site, bool log_requests,
+                            FormHashCheck form_hash_check) {
   httplib::Server& server = *impl_->server;
   server.set_keep_alive_max_count(kRequestsPerConnection);
   // A response goes out in pieces (head, then body); without this the second piece would wait
   // for the client's delayed acknowledgement of the first on a connection kept open.
   server.set_tcp_nodelay(true);
   SearchStore& searches = impl_->searches;
+  impl_->sessions = std::make_unique<Sessions>(form_hash_check);
+  Sessions& sessions = *impl_->sessions;
 
-  server.Get(R"(/forum-98-(\d{1,9})\.html)",
-             [&site](const httplib::Request& request, httplib::Response& response) {
-               const int32_t page = text_to_integer(request.matches[1].str());
-               if (page < 1 || page > kListingPageCount) return answer_not_found(response);
-               const std::optional<int32_t> rows = query_integer(request, "rows");
-               if (rows) {
-                 answer_page(response, listing_page(site.base_url, site.threads, page, rows));
-               } else {
-                 answer_page(response, site.listing_pages[page - 1]);
-               }
-             });
+  server.Get(R"(/forum-98-(\d{1,9})\.html)", [&site, &sessions](const httplib::Request& request,
+                                                                httplib::Response& response) {
+    const int32_t page = text_to_integer(request.matches[1].str());
+    if (page < 1 || page > kListingPageCount) return answer_not_found(response);
+    const std::optional<int32_t> rows = query_integer(request, "rows");
+    const Visit visit = sessions.visit_of(request);
+    if (rows || visit.last_visit != kFirstVisitLastVisit) {
+      answer_page(response, listing_page(site.base_url, site.threads, page, rows, visit.last_visit),
+                  visit);
+    } else {
+      answer_page(response, site.listing_pages[page - 1], visit);
+    }
+  });
 
-  server.Get(R"(/thread-(\d{1,9})-(\d{1,9})-(\d{1,9})\.html)",
-             [&site](const httplib::Request& request, httplib::Response& response) {
-               const BoardThread* thread =
-                   find_thread(site, text_to_integer(request.matches[1].str()));
-               if (!thread) return answer_not_found(response);
-               answer_page(response, thread_page(site.base_url, *thread));
-             });
+  server.Get(
+      R"(/thread-(\d{1,9})-(\d{1,9})-(\d{1,9})\.html)",
+      [&site, &sessions](const httplib::Request& request, httplib::Response& response) {
+        const BoardThread* thread = find_thread(site, text_to_integer(request.matches[1].str()));
+        if (!thread) return answer_not_found(response);
+        answer_page(response, thread_page(site.base_url, *thread), sessions.visit_of(request));
+      });
 
-  server.Get("/forum.php", [&site](const httplib::Request& request, httplib::Response& response) {
+  server.Get("/forum.php", [&site, &sessions](const httplib::Request& request,
+                                              httplib::Response& response) {
     const std::optional<int32_t> tid = query_integer(request, "tid");
     const BoardThread* thread = tid ? find_thread(site, *tid) : nullptr;
     if (request.get_param_value("mod") != "viewthread" || !thread) {
       return answer_not_found(response);
     }
-    answer_page(response, thread_page(site.base_url, *thread));
+    answer_page(response, thread_page(site.base_url, *thread), sessions.visit_of(request));
   });
 
-  server.Post("/search.php", [&site, &searches](const httplib::Request& request,
-                                                httplib::Response& response) {
+  server.Post("/search.php", [&site, &searches, &sessions](const httplib::Request& request,
+                                                           httplib::Response& response) {
     static const Text kBadFormHash = gbk_from_utf8(
         "您的请求来路不正确或表单验证串不符，无法提交。请尝试使用标准的 web 浏览器进行操作。");
     static const Text kNoKeyword = gbk_from_utf8("抱歉，您尚未输入搜索关键字。");
-    if (form_field(request.body, "formhash") != kFormHash) {
-      answer_page(response, message_page(site.base_url, kBadFormHash));
+    const Visit visit = sessions.visit_of(request);
+    if (form_field(request.body, "formhash") != visit.form_hash) {
+      response.status = 503;
+      answer_page(response, message_page(site.base_url, kBadFormHash), visit);
       return;
     }
     Text keyword = trim_blanks(form_field(request.body, "srchtxt"));
     if (keyword.empty()) {
-      answer_page(response, message_page(site.base_url, kNoKeyword));
+      answer_page(response, message_page(site.base_url, kNoKeyword), visit);
       return;
     }
     std::vector<int32_t> hits = title_search_hits(site.threads, keyword);
     const auto search = searches.add(std::move(keyword), std::move(hits));
+    for (const std::string& cookie : visit.new_cookies) response.set_header("Set-Cookie", cookie);
     response.set_header("Set-Cookie",
                         "cz_2132_sid=" + session_id(search->searchid) + "; path=/; HttpOnly");
     response.set_redirect(first_result_url(site.base_url, *search), 302);
   });
 
-  server.Get("/search.php", [&site, &searches](const httplib::Request& request,
-                                               httplib::Response& response) {
+  server.Get("/search.php", [&site, &searches, &sessions](const httplib::Request& request,
+                                                          httplib::Response& response) {
     const std::optional<int32_t> searchid = query_integer(request, "searchid");
     const auto search = searchid ? searches.find(*searchid) : nullptr;
     if (request.get_param_value("mod") != "forum" || !search) return answer_not_found(response);
-    answer_page(response, search_result_page(site.base_url, site.threads, *search,
-                                             query_integer(request, "page").value_or(1)));
+    answer_page(response,
+                search_result_page(site.base_url, site.threads, *search,
+                                   query_integer(request, "page").value_or(1)),
+                sessions.visit_of(request));
   });
 
-  server.set_error_handler([&site](const httplib::Request&, httplib::Response& response) {
-    if (response.status == 404) answer_page(response, not_found_page(site.base_url));
-  });
+  // Every answer of status 400 or more passes here; only a 404 has its page written here.
+  server.set_error_handler(
+      [&site, &sessions](const httplib::Request& request, httplib::Response& response) {
+        if (response.status == 404) {
+          answer_page(response, not_found_page(site.base_url), sessions.visit_of(request));
+        }
+      });
 
   if (log_requests) {
     server.set_logger([](const httplib::Request& request, const httplib::Response& response) {

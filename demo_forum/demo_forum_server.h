@@ -5,14 +5,27 @@
 
 #include "demo_forum/demo_site.h"
 
+// How a posted search form's token is checked.
+enum class FormHashCheck {
+  // As the forum does it: a visitor without the session cookie "cz_2132_saltkey" is given one,
+  // every page carries the session's own token in its forms, and a search posted with any other
+  // token is refused with status 503.
+  kSession,
+  // Every page carries the fixed token d2f09c7e, and a search is taken with that token whatever
+  // its cookies; for clients that post the form without reading a page first.
+  kFixedToken,
+};
+
 // The demo forum's HTTP server on 127.0.0.1. It answers every page as GBK with
 // "Content-Type: text/html; charset=gbk":
 //   GET  /forum-98-N.html[?rows=R]      listing page N (1..37), R rows for benchmarks
 //   POST /search.php?searchsubmit=yes   the title-search form: 302 to the first result page
 //   GET  /search.php?mod=forum&searchid=ID&...&page=P   a result page
 //   GET  /thread-T-1-N.html, /forum.php?mod=viewthread&tid=T   a thread
-// and 404 with an error page to anything else.
-// Connections are kept open for further requests, as a forum's web server does.
+// and 404 with an error page to anything else. Like the forum, it gives a new visitor a session
+// cookie and a last-visit cookie (an hour ago); the rows of threads replied to since the
+// visitor's last visit are marked as having new replies. Connections are kept open for further
+// requests, as a forum's web server does.
 class DemoForumServer {
  public:
   // PEM files of a certificate and of its private key.
@@ -40,7 +53,8 @@ class DemoForumServer {
 
   // Answers requests with site's pages until stop(); site must outlive it. With log_requests,
   // writes one line per request to stderr. False when not bound or when listening failed.
-  bool serve(const DemoSite& site, bool log_requests);
+  bool serve(const DemoSite& site, bool log_requests,
+             FormHashCheck form_hash_check = FormHashCheck::kSession);
 
   // Makes serve() return; callable from any thread.
   void stop();

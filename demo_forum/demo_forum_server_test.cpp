@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "demo_forum/board_threads.h"
 #include "demo_forum/html_text.h"
+#include "demo_forum/listing_page.h"
 #include "demo_forum/loopback_forum.h"
 #include "demo_forum/title_search.h"
 #include "text/code_page.h"
@@ -16,7 +18,10 @@ namespace {
 
 class DemoForumServerTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { forum_ = std::make_unique<LoopbackForum>(); }
+  // The search is posted with the fixed token, without reading a page first.
+  static void SetUpTestSuite() {
+    forum_ = std::make_unique<LoopbackForum>(FormHashCheck::kFixedToken);
+  }
   static void TearDownTestSuite() { forum_.reset(); }
 
   static std::unique_ptr<LoopbackForum> forum_;
@@ -29,6 +34,26 @@ std::string search_form(const Text& keyword, const char* formhash = kFormHash) {
   return std::string("mod=forum&formhash=") + formhash +
          "&srchtype=title&srhfid=98&srhlocality=forum%3A%3Aforumdisplay&srchtxt=" +
          url_encode(keyword) + "&searchsubmit=true";
+}
+
+// The token in a page's search form.
+std::string form_hash_in(const std::string& page) {
+  const std::string field = R"(<input type="hidden" name="formhash" value=")";
+  const size_t start = page.find(field);
+  if (start == std::string::npos) return {};
+  return page.substr(start + field.size(),
+                     page.find('"', start + field.size()) - (start + field.size()));
+}
+
+// The value of a cookie the answer sets; empty when it sets none of that name.
+std::string set_cookie(const httplib::Result& answer, const std::string& name) {
+  for (size_t i = 0; i < answer->get_header_value_count("Set-Cookie"); ++i) {
+    const std::string cookie = answer->get_header_value("Set-Cookie", i);
+    if (cookie.rfind(name + "=", 0) == 0) {
+      return cookie.substr(name.size() + 1, cookie.find(';') - name.size() - 1);
+    }
+  }
+  return {};
 }
 
 TEST_F(DemoForumServerTest, AnswersEveryAddressWithGbkHtmlAndUnknownOnesWithNotFound) {
@@ -47,7 +72,7 @@ TEST_F(DemoForumServerTest, AnswersEveryAddressWithGbkHtmlAndUnknownOnesWithNotF
       {"GET", "/forum-98-2.html?rows=3", "", 200, "<strong>2</strong>"},
       {"GET", "/thread-" + tid + "-1-1.html", "", 200, title},
       {"GET", "/forum.php?mod=viewthread&tid=" + tid + "&highlight=%D4%B4", "", 200, title},
-      {"POST", "/search.php?searchsubmit=yes", search_form("x", "00000000"), 200, "表单验证串不符"},
+      {"POST", "/search.php?searchsubmit=yes", search_form("x", "00000000"), 503, "表单验证串不符"},
       {"POST", "/search.php?searchsubmit=yes", search_form(""), 200, "尚未输入搜索关键字"},
       {"GET", "/forum-98-0.html", "", 404, kNotFound},
       {"GET", "/forum-98-38.html", "", 404, kNotFound},
@@ -86,7 +111,7 @@ TEST_F(DemoForumServerTest, SearchPostSetsSessionCookieAndRedirectsToANewSearch)
                     "application/x-www-form-urlencoded");
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 302);
-    EXPECT_EQ(answer->get_header_value("Set-Cookie").rfind("cz_2132_sid=", 0), 0u);
+    EXPECT_FALSE(set_cookie(answer, "cz_2132_sid").empty());
     const std::string location = answer->get_header_value("Location");
     ASSERT_EQ(location.rfind(result_stem, 0), 0u) << location;
     EXPECT_NE(location, first_location);  // every post creates its own search
@@ -96,6 +121,82 @@ TEST_F(DemoForumServerTest, SearchPostSetsSessionCookieAndRedirectsToANewSearch)
     ASSERT_TRUE(first_page);
     EXPECT_EQ(first_page->status, 200);
   }
+}
+
+// As the forum does: a first visit is given a session and a last visit an hour back, every page
+// carries the session's token, and a search is taken only with the token of its own session.
+TEST(DemoForumSessions, SearchTakesOnlyTheTokenOfItsOwnSession) {
+  LoopbackForum forum;
+  httplib::Client client = forum.client();
+  const auto visit = [&client](const std::string& cookies) {
+    return client.Get("/forum-98-1.html", {{"Cookie", cookies}});
+  };
+  const httplib::Result first = visit("");
+  ASSERT_TRUE(first);
+  const std::string session = set_cookie(first, "cz_2132_saltkey");
+  const std::string token = form_hash_in(first->body);
+  ASSERT_FALSE(session.empty());
+  EXPECT_EQ(set_cookie(first, "cz_2132_lastvisit"), std::to_string(kFirstVisitLastVisit));
+  EXPECT_EQ(token.size(), 8u);
+  EXPECT_NE(token, kFormHash);
+  EXPECT_EQ(first->body.find(kFormHash), std::string::npos);  // every form carries the session's
+
+  const std::string cookies =
+      "cz_2132_saltkey=" + session + "; cz_2132_lastvisit=" + std::to_string(kFirstVisitLastVisit);
+  const httplib::Result again = visit(cookies);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(form_hash_in(again->body), token);
+  EXPECT_EQ(again->get_header_value_count("Set-Cookie"), 0u);
+  const httplib::Result other = visit("");
+  ASSERT_TRUE(other);
+  EXPECT_NE(set_cookie(other, "cz_2132_saltkey"), session);
+  EXPECT_NE(form_hash_in(other->body), token);
+
+  struct Case {
+    const char* name;
+    std::string cookies;
+    std::string token;
+    int want_status;
+  };
+  const Case kCases[] = {
+      {"the session's own token", cookies, token, 302},
+      {"the fixed token", cookies, kFormHash, 503},
+      {"another session's token", cookies, form_hash_in(other->body), 503},
+      {"the token without its session", "", token, 503},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const httplib::Result answer = client.Post(
+        "/search.php?searchsubmit=yes", {{"Cookie", c.cookies}},
+        search_form(gbk_from_utf8("源码"), c.token.c_str()), "application/x-www-form-urlencoded");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, c.want_status);
+    if (c.want_status == 503) {
+      EXPECT_NE(utf8_from_gbk(answer->body).find("您的请求来路不正确或表单验证串不符"),
+                std::string::npos);
+    }
+  }
+}
+
+// A visitor's last-visit cookie decides which rows have new replies.
+TEST(DemoForumSessions, RowsRepliedToSinceTheLastVisitHaveNewReplies) {
+  LoopbackForum forum;
+  httplib::Client client = forum.client();
+  const std::string kNew = utf8_from_gbk(gbk_from_utf8("有新回复 - 新窗口打开"));
+  const auto new_rows = [&](const std::string& cookies) {
+    const httplib::Result page = client.Get("/forum-98-1.html", {{"Cookie", cookies}});
+    const std::string text = page ? utf8_from_gbk(page->body) : std::string();
+    size_t count = 0;
+    for (size_t at = text.find(kNew); at != std::string::npos; at = text.find(kNew, at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  const size_t first_visit = new_rows("");
+  EXPECT_GT(first_visit, 1u);
+  EXPECT_EQ(new_rows("cz_2132_lastvisit=" + std::to_string(kFirstVisitLastVisit)), first_visit);
+  EXPECT_EQ(new_rows("cz_2132_lastvisit=" + std::to_string(kForumNow)), 0u);
+  EXPECT_EQ(new_rows("cz_2132_lastvisit=0"), 3u + kThreadsPerListingPage);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "demo_forum/board_threads.h"
 #include "demo_forum/html_text.h"
@@ -20,7 +23,8 @@ TEST(BoardThreads, SameBoardEveryTimeWithDistinctThreadsAndLosslessGbk) {
     // A character GBK lacks would have become "?"; no title or name is written with one.
     EXPECT_EQ(thread.title.find('?'), Text::npos);
     EXPECT_EQ(thread.author.find('?'), Text::npos);
-    EXPECT_FALSE(thread.author_color.empty());
+    // Every author link carries a colour; an anonymous thread has neither.
+    EXPECT_EQ(thread.author.empty(), thread.author_color.empty());
   }
   for (const BoardThread& pinned : pinned_threads()) EXPECT_FALSE(tids.count(pinned.tid));
   const std::vector<BoardThread> again = board_threads();
@@ -28,6 +32,76 @@ TEST(BoardThreads, SameBoardEveryTimeWithDistinctThreadsAndLosslessGbk) {
     EXPECT_EQ(again[i].tid, threads[i].tid);
     EXPECT_EQ(again[i].title, threads[i].title);
   }
+}
+
+// The states a listing row's icon title names, as the forum writes them.
+std::vector<std::string> icon_titles(const Text& page) {
+  std::vector<std::string> titles;
+  const std::string utf8 = utf8_from_gbk(page);
+  const std::string kEnd = "新窗口打开\"";
+  for (size_t end = utf8.find(kEnd); end != std::string::npos; end = utf8.find(kEnd, end + 1)) {
+    const size_t start = utf8.rfind("title=\"", end) + 7;
+    titles.push_back(utf8.substr(start, end + kEnd.size() - 1 - start));
+  }
+  return titles;
+}
+
+// Page 1 shows every kind of row a program reading the board meets: the pinned threads at the
+// top, each pinned its own way, then ordinary threads with new replies, closed, a poll, with
+// states combined, and an anonymous one. Which threads have new replies follows the visitor's
+// last visit.
+TEST(ListingPage, PageOneShowsEveryKindOfRowAndNewRepliesFollowTheLastVisit) {
+  const std::vector<BoardThread> threads = board_threads();
+  const Text base = "http://127.0.0.1:8098";
+  const std::vector<std::string> first_visit = icon_titles(listing_page(base, threads, 1));
+  ASSERT_EQ(first_visit.size(), 3u + kThreadsPerListingPage);
+  EXPECT_EQ(
+      std::vector<std::string>(first_visit.begin(), first_visit.begin() + 5),
+      (std::vector<std::string>{"全局置顶主题 - 关闭的主题 - 新窗口打开",
+                                "分类置顶主题 - 新窗口打开", "本版置顶主题 - 有新回复 - 新窗口打开",
+                                "有新回复 - 新窗口打开", "关闭的主题 - 有新回复 - 新窗口打开"}));
+  EXPECT_EQ(first_visit[5], "投票 - 有新回复 - 新窗口打开");
+  EXPECT_EQ(first_visit.back(), "新窗口打开");
+  const std::string page_one = utf8_from_gbk(listing_page(base, threads, 1));
+  EXPECT_LT(page_one.find("stickthread_"), page_one.find("normalthread_"));
+  EXPECT_NE(page_one.find("<cite>\n匿名\n</cite>"), std::string::npos);
+
+  // Replies within the hour before the forum's clock are new to a first visit.
+  int32_t new_for_first_visit = 0;
+  for (const BoardThread& thread : threads) {
+    new_for_first_visit += has_new_replies(thread, kFirstVisitLastVisit);
+  }
+  EXPECT_GE(new_for_first_visit, 3);
+  EXPECT_LT(new_for_first_visit, kThreadsPerListingPage);
+  const auto count_new = [&](int64_t last_visit) {
+    const std::vector<std::string> titles =
+        icon_titles(listing_page(base, threads, 1, {}, last_visit));
+    return std::count_if(titles.begin(), titles.end(), [](const std::string& title) {
+      return title.find("有新回复") != std::string::npos;
+    });
+  };
+  EXPECT_EQ(count_new(kFirstVisitLastVisit), new_for_first_visit + 1);  // one pinned thread
+  EXPECT_EQ(count_new(kForumNow), 0);
+  EXPECT_EQ(count_new(0), 3 + kThreadsPerListingPage);
+}
+
+// Every kind of special thread, closed ones and anonymous ones stand on the board, anonymous
+// ones at a page's end too.
+TEST(BoardThreads, EveryStateIsOnTheBoard) {
+  const std::vector<BoardThread> threads = board_threads();
+  std::set<ThreadSpecial> specials;
+  int32_t closed = 0;
+  bool anonymous_ends_a_page = false;
+  for (size_t i = 0; i < threads.size(); ++i) {
+    specials.insert(threads[i].special);
+    closed += threads[i].closed;
+    if (threads[i].author.empty() && i % kThreadsPerListingPage == kThreadsPerListingPage - 1) {
+      anonymous_ends_a_page = true;
+    }
+  }
+  EXPECT_EQ(specials.size(), 6u);
+  EXPECT_GT(closed, 0);
+  EXPECT_TRUE(anonymous_ends_a_page);
 }
 
 TEST(ListingPageRows, FullShortWrappedAndMissingPages) {

@@ -72,3 +72,18 @@ Text form_field(std::string_view body, std::string_view name) {
   }
   return {};
 }
+
+Text cookie_value(std::string_view cookie_header, std::string_view name) {
+  while (!cookie_header.empty()) {
+    const size_t end = cookie_header.find(';');
+    std::string_view cookie = cookie_header.substr(0, end);
+    while (!cookie.empty() && cookie.front() == ' ') cookie.remove_prefix(1);
+    const size_t equals = cookie.find('=');
+    if (equals != std::string_view::npos && cookie.substr(0, equals) == name) {
+      return Text(cookie.substr(equals + 1));
+    }
+    if (end == std::string_view::npos) break;
+    cookie_header.remove_prefix(end + 1);
+  }
+  return {};
+}

@@ -19,6 +19,10 @@ Text percent_decode(std::string_view encoded);
 // absent.
 Text form_field(std::string_view body, std::string_view name);
 
+// The value of the first cookie called name in a Cookie header line ("a=1; b=2"), as it
+// stands; empty when absent.
+Text cookie_value(std::string_view cookie_header, std::string_view name);
+
 // Appends every part to out, so a page is built in one growing text.
 template <typename... Parts>
 void append_texts(Text& out, const Parts&... parts) {

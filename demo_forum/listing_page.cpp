@@ -11,23 +11,33 @@
 
 namespace {
 
-// Row markup, converted to GBK once. Between a row's title and its author link nothing holds
-// "#...;\">" on one line, so the listing layout reads each row's own author; the "New" link's
-// "#lastpost" is the closest a row comes to it.
+// Row markup, converted to GBK once. Rows link their threads relative to the forum, as the
+// forum writes them; the page's <base> names the forum's address.
 struct RowParts {
-  Text icon_link_end = gbk_from_utf8(R"html(" title="新窗口打开" target="_blank">
-<img src="static/image/common/folder_common.gif" />
-</a>
-</td>
-<th class="common">
-<a href="javascript:;" id="content_)html");
-  Text pinned_icon_link_end =
-      gbk_from_utf8(R"html(" title="本版置顶主题 - 新窗口打开" target="_blank">
-<img src="static/image/common/pin_1.gif" alt="本版置顶" />
-</a>
-</td>
-<th class="common">
-<a href="javascript:;" id="content_)html");
+  Text new_window = gbk_from_utf8("新窗口打开");
+  // The states a row's icon title names before "新窗口打开", each followed by " - ", in the
+  // forum's order: pinned, closed, the kind of special thread, new replies.
+  Text pinned[4] = {{},
+                    gbk_from_utf8("本版置顶主题 - "),
+                    gbk_from_utf8("分类置顶主题 - "),
+                    gbk_from_utf8("全局置顶主题 - ")};
+  Text closed = gbk_from_utf8("关闭的主题 - ");
+  Text special[6] = {{},
+                     gbk_from_utf8("投票 - "),
+                     gbk_from_utf8("商品 - "),
+                     gbk_from_utf8("悬赏 - "),
+                     gbk_from_utf8("活动 - "),
+                     gbk_from_utf8("辩论 - ")};
+  Text new_replies = gbk_from_utf8("有新回复 - ");
+  Text pinned_alt[4] = {
+      {}, gbk_from_utf8("本版置顶"), gbk_from_utf8("分类置顶"), gbk_from_utf8("全局置顶")};
+  Text special_icon[6] = {{},
+                          gbk_from_utf8("pollsmall.gif\" alt=\"投票"),
+                          gbk_from_utf8("tradesmall.gif\" alt=\"商品"),
+                          gbk_from_utf8("rewardsmall.gif\" alt=\"悬赏"),
+                          gbk_from_utf8("activitysmall.gif\" alt=\"活动"),
+                          gbk_from_utf8("debatesmall.gif\" alt=\"辩论")};
+  Text anonymous = gbk_from_utf8("\n匿名\n");
   Text attachment = gbk_from_utf8(
       "<img src=\"static/image/filetype/common.gif\" alt=\"attachment\" title=\"附件\" "
       "align=\"absmiddle\" />\n");
@@ -42,18 +52,43 @@ const RowParts& row_parts() {
   return kParts;
 }
 
-void append_row(Text& page, const Text& base_url, const BoardThread& thread, int32_t page_number,
-                bool pinned, bool is_new) {
+// The icon link's title: the thread's states, then "新窗口打开".
+Text icon_title(const BoardThread& thread, bool is_new) {
+  const RowParts& parts = row_parts();
+  Text title = parts.pinned[thread.display_order];
+  if (thread.closed) title += parts.closed;
+  title += parts.special[static_cast<int32_t>(thread.special)];
+  if (is_new) title += parts.new_replies;
+  return title + parts.new_window;
+}
+
+// The icon: the pin, the kind of special thread, else the folder (new, locked or plain).
+Text icon_image(const BoardThread& thread, bool is_new) {
+  const RowParts& parts = row_parts();
+  if (thread.display_order > 0) {
+    return join_texts("pin_", std::to_string(thread.display_order), ".gif\" alt=\"",
+                      parts.pinned_alt[thread.display_order]);
+  }
+  if (thread.special != ThreadSpecial::kNone) {
+    return parts.special_icon[static_cast<int32_t>(thread.special)];
+  }
+  return join_texts("folder_", is_new ? "new" : thread.closed ? "lock" : "common", ".gif");
+}
+
+void append_row(Text& page, const BoardThread& thread, int32_t page_number, bool is_new) {
   const RowParts& parts = row_parts();
   const std::string tid = std::to_string(thread.tid);
-  const Text row_id = join_texts(pinned ? "stickthread_" : "normalthread_", tid);
-  const Text url = listing_thread_url(base_url, thread.tid, page_number);
-  append_texts(page, "<tbody id=\"", row_id, "\">\n<tr>\n<td class=\"icn\">\n<a href=\"", url,
-               pinned ? parts.pinned_icon_link_end : parts.icon_link_end, tid,
+  const Text row_id = join_texts(thread.display_order > 0 ? "stickthread_" : "normalthread_", tid);
+  const Text link = listing_thread_link(thread.tid, page_number);
+  append_texts(page, "<tbody id=\"", row_id, "\">\n<tr>\n<td class=\"icn\">\n<a href=\"", link,
+               "\" title=\"", icon_title(thread, is_new),
+               "\" target=\"_blank\">\n<img src=\"static/image/common/", icon_image(thread, is_new),
+               "\" />\n</a>\n</td>\n<th class=\"", is_new ? "new" : "common",
+               "\">\n<a href=\"javascript:;\" id=\"content_", tid,
                "\" class=\"showcontent y\" onclick=\"CONTENT_TID='", tid, "';CONTENT_ID='", row_id,
                "';showMenu({'ctrlid':this.id,'menuid':'content_menu'})\"></a>\n"
                "<a class=\"tdpre y\" href=\"javascript:void(0);\" onclick=\"previewThread('",
-               tid, "', '", row_id, "');\">", parts.preview, "</a>\n<a href=\"", url, "\" ");
+               tid, "', '", row_id, "');\">", parts.preview, "</a>\n<a href=\"", link, "\" ");
   if (!thread.title_color.empty()) {
     append_texts(page, "style=\"font-weight: bold;color: ", thread.title_color, ";\" ");
   }
@@ -66,8 +101,8 @@ void append_row(Text& page, const Text& base_url, const BoardThread& thread, int
     page += "<span class=\"tps\">&nbsp;...";
     for (int32_t p = 2; p <= std::min(post_pages, 6); ++p) {
       const std::string number = std::to_string(p);
-      append_texts(page, "<a href=\"", base_url, "/thread-", tid, "-", number, "-",
-                   std::to_string(page_number), ".html\">", number, "</a>");
+      append_texts(page, "<a href=\"thread-", tid, "-", number, "-", std::to_string(page_number),
+                   ".html\">", number, "</a>");
     }
     page += "</span>\n";
   }
@@ -75,11 +110,17 @@ void append_row(Text& page, const Text& base_url, const BoardThread& thread, int
     append_texts(page, "<a href=\"forum.php?mod=redirect&amp;tid=", tid,
                  "&amp;goto=lastpost#lastpost\" class=\"xi1\">New</a>\n");
   }
+  page += "</th>\n<td class=\"by\">\n<cite>";
+  if (thread.author.empty()) {
+    page += parts.anonymous;
+  } else {
+    append_texts(page, "\n<a href=\"space-uid-", std::to_string(thread.author_uid),
+                 ".html\" c=\"1\" style=\"color: ", thread.author_color, ";\">",
+                 html_escape(thread.author), "</a>");
+  }
   append_texts(
-      page, "</th>\n<td class=\"by\">\n<cite>\n<a href=\"", base_url, "/space-uid-",
-      std::to_string(thread.author_uid), ".html\" c=\"1\" style=\"color: ", thread.author_color,
-      ";\">", html_escape(thread.author), "</a></cite>\n<em><span>", thread.posted_on,
-      "</span></em>\n</td>\n<td class=\"num\"><a href=\"", url, "\" class=\"xi2\">",
+      page, "</cite>\n<em><span>", thread.posted_on,
+      "</span></em>\n</td>\n<td class=\"num\"><a href=\"", link, "\" class=\"xi2\">",
       std::to_string(thread.replies), "</a><em>", std::to_string(thread.views),
       "</em></td>\n<td class=\"by\">\n<cite><a href=\"space-username-",
       url_encode(thread.last_poster, true), ".html\" c=\"1\">", html_escape(thread.last_poster),
@@ -88,7 +129,7 @@ void append_row(Text& page, const Text& base_url, const BoardThread& thread, int
 }
 
 // Page links around the current page, ten at most, as the forum's pager shows them.
-Text listing_pager(const Text& base_url, int32_t page) {
+Text listing_pager(int32_t page) {
   static const Text kJump = gbk_from_utf8(
       "<label><input type=\"text\" name=\"custompage\" class=\"px\" size=\"2\" "
       "title=\"输入页码，按回车快速跳转\" value=\"");
@@ -96,8 +137,8 @@ Text listing_pager(const Text& base_url, int32_t page) {
   static const Text kTotalMiddle = gbk_from_utf8(" 页\"> / ");
   static const Text kTotalClose = gbk_from_utf8(" 页</span></label>");
   static const Text kNext = gbk_from_utf8("下一页");
-  const auto link = [&](int32_t target) {
-    return join_texts(base_url, "/forum-98-", std::to_string(target), ".html");
+  const auto link = [](int32_t target) {
+    return join_texts("forum-98-", std::to_string(target), ".html");
   };
   const int32_t first = std::clamp(page - 4, 1, std::max(1, kListingPageCount - 9));
   const int32_t last = std::min(kListingPageCount, first + 9);
@@ -236,29 +277,31 @@ std::vector<int32_t> listing_page_rows(int32_t page, std::optional<int32_t> rows
   return indexes;
 }
 
+Text listing_thread_link(int32_t tid, int32_t page) {
+  return join_texts("thread-", std::to_string(tid), "-1-", std::to_string(page), ".html");
+}
+
 Text listing_thread_url(const Text& base_url, int32_t tid, int32_t page) {
-  return join_texts(base_url, "/thread-", std::to_string(tid), "-1-", std::to_string(page),
-                    ".html");
+  return join_texts(base_url, "/", listing_thread_link(tid, page));
 }
 
 Text listing_page(const Text& base_url, const std::vector<BoardThread>& threads, int32_t page,
-                  std::optional<int32_t> rows) {
+                  std::optional<int32_t> rows, int64_t last_visit) {
   static const BoardParts kParts;
   const std::vector<int32_t> indexes = listing_page_rows(page, rows);
-  const Text pager = listing_pager(base_url, page);
+  const Text pager = listing_pager(page);
   Text html = page_top(base_url, kParts.title, kParts.breadcrumb);
   html.reserve(html.size() + 8192 + indexes.size() * 2400);
   append_texts(html, kParts.header, pager, kParts.list_header);
   if (page == 1) {
     html += kParts.announcement;
     for (const BoardThread& pinned : pinned_threads()) {
-      append_row(html, base_url, pinned, 1, true, false);
+      append_row(html, pinned, 1, has_new_replies(pinned, last_visit));
     }
   }
   html += kParts.separator;
-  for (size_t row = 0; row < indexes.size(); ++row) {
-    // Threads answered within the last hours of the board carry the "New" mark.
-    append_row(html, base_url, threads[indexes[row]], page, false, indexes[row] < 12);
+  for (const int32_t index : indexes) {
+    append_row(html, threads[index], page, has_new_replies(threads[index], last_visit));
   }
   append_texts(html, kParts.list_footer, pager, kParts.footer, page_bottom());
   return html;

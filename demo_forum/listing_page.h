@@ -18,12 +18,17 @@ inline constexpr int32_t kMaxListingRows = 20000;
 // list none.
 std::vector<int32_t> listing_page_rows(int32_t page, std::optional<int32_t> rows = {});
 
-// The address a listing row links its thread with: base_url + "/thread-<tid>-1-<page>.html".
+// The link a listing row writes for its thread, relative to the forum:
+// "thread-<tid>-1-<page>.html"; and the address it leads to, base_url + "/" + that link.
+Text listing_thread_link(int32_t tid, int32_t page);
 Text listing_thread_url(const Text& base_url, int32_t tid, int32_t page);
 
-// The whole GBK listing page: the frame, the board header, the pager with its page-count marker
-// <span title="共 37 页"> above and below the list, on page 1 one announcement and the pinned
-// threads (which the listing's row layout does not read as rows), then one row per entry of
-// listing_page_rows(page, rows).
+// The whole GBK listing page for a visitor who last came at last_visit (a Unix time): the
+// frame, the board header, the pager with its page-count marker <span title="共 37 页"> above
+// and below the list, on page 1 one announcement and the pinned threads (rows with the id
+// "stickthread_<tid>"), then one row "normalthread_<tid>" per entry of
+// listing_page_rows(page, rows). Each row's icon link is titled with the thread's states and
+// "新窗口打开" ("关闭的主题 - 有新回复 - 新窗口打开"); threads replied to after last_visit have new
+// replies. An anonymous thread shows "匿名" in place of its author link.
 Text listing_page(const Text& base_url, const std::vector<BoardThread>& threads, int32_t page,
-                  std::optional<int32_t> rows = {});
+                  std::optional<int32_t> rows = {}, int64_t last_visit = kFirstVisitLastVisit);

@@ -12,10 +12,11 @@
 // destroyed.
 class LoopbackForum {
  public:
-  LoopbackForum() {
+  explicit LoopbackForum(FormHashCheck form_hash_check = FormHashCheck::kSession) {
     port_ = server_.bind_loopback(0);
     site_ = build_demo_site("http://127.0.0.1:" + std::to_string(port_));
-    serving_ = std::thread([this] { server_.serve(site_, false); });
+    serving_ =
+        std::thread([this, form_hash_check] { server_.serve(site_, false, form_hash_check); });
     for (int waited = 0; waited < 5000 && !server_.is_running(); ++waited) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -12,14 +12,17 @@ namespace {
 constexpr int kDefaultPort = 8098;
 
 constexpr char kUsage[] =
-    "usage: demo-forum [--port N] [--base-url URL] [--quiet]\n"
-    "  --port N        port on 127.0.0.1 to listen on (default 8098, 0 for any free port)\n"
-    "  --base-url URL  scheme and host the pages link to (default http://127.0.0.1:PORT)\n"
-    "  --quiet         no line per request on stderr\n";
+    "usage: demo-forum [--port N] [--base-url URL] [--fixed-formhash] [--quiet]\n"
+    "  --port N          port on 127.0.0.1 to listen on (default 8098, 0 for any free port)\n"
+    "  --base-url URL    scheme and host the pages link to (default http://127.0.0.1:PORT)\n"
+    "  --fixed-formhash  pages carry the fixed form token d2f09c7e and the search takes it\n"
+    "                    from any visitor, instead of a token of each visitor's session\n"
+    "  --quiet           no line per request on stderr\n";
 
 struct Options {
   int port = kDefaultPort;
   std::string base_url;
+  FormHashCheck form_hash_check = FormHashCheck::kSession;
   bool quiet = false;
 };
 
@@ -37,6 +40,8 @@ bool parse_options(int argc, char** argv, Options& options) {
       while (!options.base_url.empty() && options.base_url.back() == '/') {
         options.base_url.pop_back();
       }
+    } else if (arg == "--fixed-formhash") {
+      options.form_hash_check = FormHashCheck::kFixedToken;
     } else if (arg == "--quiet") {
       options.quiet = true;
     } else {
@@ -64,5 +69,5 @@ int main(int argc, char** argv) {
   const DemoSite site = build_demo_site(options.base_url);
   std::fprintf(stderr, "demo-forum: listening on 127.0.0.1:%d, pages link to %s\n", port,
                options.base_url.c_str());
-  return server.serve(site, !options.quiet) ? 0 : 1;
+  return server.serve(site, !options.quiet, options.form_hash_check) ? 0 : 1;
 }

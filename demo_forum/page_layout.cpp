@@ -209,7 +209,7 @@ Text thread_page(const Text& base_url, const BoardThread& thread) {
   const Text body = fill(kThreadBody, {{"$views$", std::to_string(thread.views)},
                                        {"$replies$", std::to_string(thread.replies)},
                                        {"$uid$", std::to_string(thread.author_uid)},
-                                       {"$author$", html_escape(thread.author)},
+                                       {"$author$", html_escape(shown_author(thread))},
                                        {"$posted$", thread.posted_on},
                                        {"$title$", title}});
   return join_texts(page_top(base_url, title, join_texts(kBoardLink, title)), body, page_bottom());

@@ -48,7 +48,7 @@ struct ResultParts {
   Text views = gbk_from_utf8(" 次查看</p>\n<p>");
   Text excerpt = gbk_from_utf8("：源码已打包上传到附件，解压密码为论坛网址。</p>\n<p>\n<span>");
   Text board = gbk_from_utf8(
-      "</a>\n</span>\n -\n<span><a href=\"forum-98-1.html\" target=\"_blank\" "
+      "</span>\n -\n<span><a href=\"forum-98-1.html\" target=\"_blank\" "
       "class=\"xi1\">源码分享</a></span>\n</p>\n</li>\n");
   Text jump = gbk_from_utf8(
       "<label><input type=\"text\" name=\"custompage\" class=\"px\" size=\"2\" "
@@ -101,21 +101,27 @@ Text result_pager(const TitleSearch& search, int32_t page, int32_t page_count) {
   return pager;
 }
 
-void append_result_row(Text& page, const Text& base_url, const BoardThread& thread,
-                       const Text& keyword) {
+// A row links its thread relative to the forum, as the forum writes it. An anonymous thread's
+// author is the forum's anonymous name in place of a link.
+void append_result_row(Text& page, const BoardThread& thread, const Text& keyword) {
   const ResultParts& parts = result_parts();
   const HighlightedTitle title = highlight_title(thread.title, keyword);
   const std::string tid = std::to_string(thread.tid);
   append_texts(page, "<li class=\"pbw\" id=\"", tid, "\">\n<h3 class=\"xs3\">\n<a href=\"",
-               base_url, "/forum.php?mod=viewthread&amp;tid=", tid,
+               "forum.php?mod=viewthread&amp;tid=", tid,
                "&amp;highlight=", url_encode(keyword, true), "\" target=\"_blank\" >",
                html_escape(title.before), "<strong><font color=\"#ff0000\">",
                html_escape(title.keyword), "</font></strong>", html_escape(title.after),
                "</a>\n</h3>\n<p class=\"xg1\">", std::to_string(thread.replies), parts.replies,
                std::to_string(thread.views), parts.views, html_escape(thread.title), parts.excerpt,
-               thread.last_post_at, "</span>\n -\n<span>\n<a href=\"home.php?mod=space&amp;uid=",
-               std::to_string(thread.author_uid), "\" target=\"_blank\">",
-               html_escape(thread.author), parts.board);
+               thread.last_post_at, "</span>\n -\n<span>\n");
+  if (thread.author.empty()) {
+    append_texts(page, shown_author(thread), "\n");
+  } else {
+    append_texts(page, "<a href=\"home.php?mod=space&amp;uid=", std::to_string(thread.author_uid),
+                 "\" target=\"_blank\">", html_escape(thread.author), "</a>\n");
+  }
+  page += parts.board;
 }
 
 }  // namespace
@@ -173,7 +179,7 @@ Text search_result_page(const Text& base_url, const std::vector<BoardThread>& th
   const size_t first = static_cast<size_t>(page - 1) * kResultsPerPage;
   const size_t end = std::min(search.hits.size(), first + kResultsPerPage);
   for (size_t i = first; i < end; ++i) {
-    append_result_row(html, base_url, threads[search.hits[i]], search.keyword);
+    append_result_row(html, threads[search.hits[i]], search.keyword);
   }
   append_texts(html, fill(parts.bottom, {{"$pager$", result_pager(search, page, page_count)}}),
                page_bottom());

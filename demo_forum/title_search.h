@@ -44,12 +44,14 @@ Text search_query(int32_t searchid);
 // Where the answer to the search form sends the browser: the first result page.
 Text first_result_url(const Text& base_url, const TitleSearch& search);
 
-// The address a result row links its thread with, as a browser reads it (plain "&"):
-// base_url + "/forum.php?mod=viewthread&tid=<tid>&highlight=<percent-encoded keyword>".
+// The address a result row's thread link leads to, as a browser reads it (plain "&"):
+// base_url + "/forum.php?mod=viewthread&tid=<tid>&highlight=<percent-encoded keyword>". The row
+// writes the link relative to the forum, each "&" as "&amp;".
 Text result_thread_url(const Text& base_url, int32_t tid, const Text& keyword);
 
 // Result page `page` (clamped to 1..search_page_count) of search: the frame, the search form,
-// one row per hit with the keyword highlighted, and below them one pager (none for a single
+// one row per hit with the keyword highlighted and the author (or "匿名") in the row's second
+// <span>, and below them one pager (none for a single
 // page) with a plain numbered link "...&amp;page=N\">" for every other page, a "previous" and a
 // "next" link whose class attribute follows the page number.
 Text search_result_page(const Text& base_url, const std::vector<BoardThread>& threads,

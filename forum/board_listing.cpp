@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/window_event_handlers.h"
+#include "forum/form_hash.h"
 #include "forum/forum_page.h"
 #include "forum/forum_site.h"
 #include "forum/list_filling.h"
@@ -12,11 +13,12 @@
 
 namespace {
 
-// Fetches a listing page and keeps its text (empty unless it came) for the searches that
-// follow.
+// Fetches a listing page and keeps its text (empty unless it came) and its form token for the
+// searches that follow.
 ExchangeStatus fetch_listing_page(ForumContext& forum, const Text& url) {
   ForumPage page = fetch_forum_page(forum.internet, url);
   forum.state.listing_page_text = std::move(page.text);
+  take_form_hash(forum.state.listing_page_text, forum.state.form_hash);
   return page.status;
 }
 
@@ -32,7 +34,7 @@ void show_page_count(ForumContext& forum) {
 }
 
 ThreadRow listing_row(RegexObject& regex, int32_t match) {
-  return {regex.submatch_text(match, 2), regex.submatch_text(match, 1),
+  return {regex.submatch_text(match, 2), forum_page_address(regex.submatch_text(match, 1)),
           regex.submatch_text(match, 3)};
 }
 

@@ -286,7 +286,8 @@ TEST_F(BoardListingTest, PageBeyondTheMostListedRowsListsTheFirstAndSaysSo) {
                        number_to_text(kMostListedRows + 5), gbk_from_utf8("条，只列出前面的）")));
 }
 
-// The bundled demo forum's pages yield exactly the threads it lists.
+// The bundled demo forum's pages yield exactly the threads it lists: every ordinary thread
+// whatever its states, anonymous ones too, and on page 1 none of the pinned ones above them.
 TEST(BoardListingOnDemoForum, ListsTheThreadsOfTheRequestedPage) {
   LoopbackDemoForum demo;
   auto internet = client_for(demo.port());
@@ -295,7 +296,7 @@ TEST(BoardListingOnDemoForum, ListsTheThreadsOfTheRequestedPage) {
   ForumContext forum{state, window, *internet};
   show_board_page_count(forum);
   EXPECT_EQ(window.control(Control::标签2).text, "37");
-  for (int32_t page : {2, 37}) {
+  for (int32_t page : {1, 2, 37}) {
     SCOPED_TRACE(page);
     window.control(Control::编辑框1).text = number_to_text(page);
     load_listing_page(forum);
@@ -305,7 +306,7 @@ TEST(BoardListingOnDemoForum, ListsTheThreadsOfTheRequestedPage) {
       const BoardThread& thread = demo.site().threads[threads[i]];
       const FakeWindow::Row want{number_to_text(static_cast<int64_t>(i) + 1), thread.title,
                                  listing_thread_url(forum_base_url(), thread.tid, page),
-                                 thread.author};
+                                 shown_author(thread)};
       EXPECT_EQ(window.rows()[i], want);
     }
   }

@@ -14,6 +14,10 @@
 namespace {
 
 const std::string kBase = "http://127.0.0.1:8098";
+// What a thread link starts with when the page writes it with the forum's address in front.
+const std::string kAbsolute = kBase + "/";
+// ... and when it writes it relative to the forum, as most installs do.
+const std::string kRelative;
 
 const char* const kLineEnds[] = {"\n", "\r\n"};
 
@@ -22,46 +26,73 @@ Text gbk_page(const std::string& utf8_page, const char* line_end) {
   return replace_in_text(gbk_from_utf8(utf8_page), "\n", line_end);
 }
 
-std::string listing_row(const std::string& tid, const std::string& title,
-                        const std::string& author_color, const std::string& author) {
-  const std::string url = kBase + "/thread-" + tid + "-1-1.html";
-  return R"html(<tbody id="normalthread_)html" + tid + R"html(">
+// One thread row of a listing page. The icon link's title names the thread's states, each
+// followed by " - ", before "新窗口打开"; pinned threads stand in "stickthread_" rows.
+struct ListingRow {
+  std::string tid = {};
+  std::string title = {};
+  std::string author = {};  // empty: posted anonymously, shown_instead stands in its place
+  std::string states = {};
+  std::string link_start = kAbsolute;  // what the thread links start with
+  bool pinned = false;
+  std::string author_color = "#FF6600";  // empty: the author link has no colour
+  std::string shown_instead = "匿名";
+};
+
+std::string listing_row(const ListingRow& row) {
+  const std::string url = row.link_start + "thread-" + row.tid + "-1-1.html";
+  std::string author_place;
+  if (row.author.empty()) {
+    author_place = "\n" + row.shown_instead + "\n";
+  } else {
+    author_place =
+        R"html(
+<a href="home.php?mod=space&amp;uid=)html" +
+        row.tid + "\" c=\"1\"" +
+        (row.author_color.empty() ? "" : R"html( style="color: )html" + row.author_color + ";\"") +
+        ">" + row.author + "</a>";
+  }
+  return R"html(<tbody id=")html" + std::string(row.pinned ? "stickthread_" : "normalthread_") +
+         row.tid + R"html(">
 <tr>
 <td class="icn">
 <a href=")html" +
-         url + R"html(" title="新窗口打开" target="_blank">
+         url + R"html(" title=")html" + row.states + R"html(新窗口打开" target="_blank">
 <img src="static/image/common/folder_new.gif" />
 </a>
 </td>
 <th class="new">
 <a href="javascript:;" id="content_)html" +
-         tid +
+         row.tid +
          R"html(" class="showcontent y" title="更多操作" onclick="showMenu({'ctrlid':this.id})"></a>
 <a class="tdpre y" href="javascript:void(0);" onclick="previewThread(')html" +
-         tid +
+         row.tid +
          R"html(');">预览</a>
 <a href=")html" +
-         url + R"html(" onclick="atarget(this)" class="s xst">)html" + title +
+         url + R"html(" onclick="atarget(this)" class="s xst">)html" + row.title +
          R"html(</a>
 <img src="static/image/filetype/common.gif" alt="attachment" title="附件" align="absmiddle" />
+<a href="forum.php?mod=redirect&amp;tid=)html" +
+         row.tid + R"html(&amp;goto=lastpost#lastpost" class="xi1">New</a>
 </th>
 <td class="by">
-<cite>
-<a href="home.php?mod=space&amp;uid=)html" +
-         tid + R"html(" c="1" style="color: )html" + author_color + R"html(;">)html" + author +
-         R"html(</a></cite>
+<cite>)html" +
+         author_place + R"html(</cite>
 <em><span>2024-3-2</span></em>
 </td>
 <td class="num"><a href=")html" +
          url + R"html(" class="xi2">12</a><em>345</em></td>
+<td class="by">
+<cite><a href="space-username-abc.html" c="1">最后回复者</a></cite><em><a href="forum.php?mod=redirect&tid=)html" +
+         row.tid + R"html(&goto=lastpost#lastpost">2024-3-2 10:15</a></em>
+</td>
 </tr>
 </tbody>
 )html";
 }
 
-// Three rows, then one whose title holds a line break, so "." would have to cross it.
-std::string listing_page() {
-  return R"html(<!DOCTYPE html>
+std::string listing_page(const std::vector<ListingRow>& rows) {
+  std::string page = R"html(<!DOCTYPE html>
 <html>
 <head>
 <meta http-equiv="Content-Type" content="text/html; charset=gbk" />
@@ -70,19 +101,31 @@ std::string listing_page() {
 <body id="nv_forum" class="pg_forumdisplay">
 <div class="pg"><strong>1</strong><a href="forum-98-2.html">2</a><label><input type="text" name="custompage" class="px" size="2" title="输入页码，按回车快速跳转" value="1" /><span title="共 37 页"> / 37 页</span></label><a href="forum-98-2.html" class="nxt">下一页</a></div>
 <table summary="forum_98" cellspacing="0" cellpadding="0" id="threadlisttableid">
-)html" + listing_row("4101", "Lua正则表达式类模块[附源码]", "#FF6600", "小明") +
-         listing_row("4102", "C++ &amp; Lua 混合编程", "#993300", "澄舟") +
-         listing_row("4103", "网页解析 Demo", "#0000FF", "zhang_3") +
-         listing_row("4104", "跨行的\n标题", "#FF6600", "断行作者") +
-         "</table>\n</body>\n</html>\n";
+)html";
+  for (const ListingRow& row : rows) page += listing_row(row);
+  return page + "</table>\n</body>\n</html>\n";
 }
 
-std::string search_row(const std::string& tid, const std::string& title_html,
-                       const std::string& author) {
-  return R"html(<li class="pbw" id=")html" + tid + R"html(">
+// A result row of a title search. An anonymous thread's author is the forum's anonymous name,
+// in a link for a moderator and as plain text for anyone else.
+struct SearchRow {
+  std::string tid = {};
+  std::string title_html = {};
+  std::string author = {};
+  std::string link_start = kAbsolute;
+  bool author_linked = true;
+};
+
+std::string search_row(const SearchRow& row) {
+  const std::string author_place =
+      row.author_linked ? R"html(<a href="home.php?mod=space&amp;uid=)html" + row.tid +
+                              R"html(" target="_blank">)html" + row.author + "</a>"
+                        : row.author;
+  return R"html(<li class="pbw" id=")html" + row.tid + R"html(">
 <h3 class="xs3">
-<a href="http://127.0.0.1:8098/forum.php?mod=viewthread&amp;tid=)html" +
-         tid + R"html(&amp;highlight=%D4%B4%C2%EB" target="_blank" >)html" + title_html +
+<a href=")html" +
+         row.link_start + "forum.php?mod=viewthread&amp;tid=" + row.tid +
+         R"html(&amp;highlight=%D4%B4%C2%EB" target="_blank" >)html" + row.title_html +
          R"html(</a>
 </h3>
 <p class="xg1">12 个回复 - 345 次查看</p>
@@ -91,9 +134,8 @@ std::string search_row(const std::string& tid, const std::string& title_html,
 <span>2024-3-2 10:15</span>
  -
 <span>
-<a href="home.php?mod=space&amp;uid=)html" +
-         tid + R"html(" target="_blank">)html" + author +
-         R"html(</a>
+)html" + author_place +
+         R"html(
 </span> -
 <span><a href="forum.php?mod=forumdisplay&amp;fid=98" target="_blank" class="xi1">源码分享</a></span>
 </p>
@@ -112,9 +154,9 @@ std::string pager_link(const std::string& page, const std::string& attributes,
 }
 
 // A result page of a title search for 源码: a pager with two numbered links and the "next"
-// and "last" links, three highlighted rows, and a row the forum did not highlight.
-std::string search_page() {
-  return R"html(<!DOCTYPE html>
+// and "last" links, then the rows.
+std::string search_page(const std::vector<SearchRow>& rows) {
+  std::string page = R"html(<!DOCTYPE html>
 <html>
 <head>
 <meta http-equiv="Content-Type" content="text/html; charset=gbk" />
@@ -123,15 +165,14 @@ std::string search_page() {
 <body id="nv_search">
 <div class="sttl mbn"><h2>结果: <em>找到 “<span class="emfont">源码</span>” 相关内容 52 个</em></h2></div>
 <div class="pgs cl mbm"><div class="pg"><strong>1</strong>)html" +
-         pager_link("2", "", "2") + pager_link("3", "", "3") +
-         pager_link("2", R"html( class="nxt")html", "下一页") +
-         pager_link("8", R"html( class="last")html", "... 8") + R"html(</div></div>
+                     pager_link("2", "", "2") + pager_link("3", "", "3") +
+                     pager_link("2", R"html( class="nxt")html", "下一页") +
+                     pager_link("8", R"html( class="last")html", "... 8") + R"html(</div></div>
 <div class="slst mtw" id="threadlist">
 <ul>
-)html" + search_row("4101", "Lua正则表达式类模块" + highlighted("源码"), "小明") +
-         search_row("4102", "Lua" + highlighted("源码") + "合集", "澄舟") +
-         search_row("4103", highlighted("源码") + "分享：网页解析", "zhang_3") +
-         search_row("4104", "网页抓取工具", "无高亮") + "</ul>\n</div>\n</body>\n</html>\n";
+)html";
+  for (const SearchRow& row : rows) page += search_row(row);
+  return page + "</ul>\n</div>\n</body>\n</html>\n";
 }
 
 // The given groups of every match, as UTF-8, one row per match.
@@ -148,32 +189,152 @@ std::vector<std::vector<std::string>> groups_of_matches(const RegexObject& objec
 
 using Rows = std::vector<std::vector<std::string>>;
 
+// The rows the listing pattern finds in page: address, title and author, each address with the
+// forum's in front as the window lists it.
+Rows listed_rows(const Text& page) {
+  RegexObject object;
+  EXPECT_TRUE(object.find_matches(listing_row_pattern_for(kBase), page));
+  Rows rows = groups_of_matches(object, {1, 2, 3});
+  for (auto& row : rows) row[0] = kBase + "/" + row[0];
+  return rows;
+}
+
+// The page's own list of its ordinary threads: the numbers of its "normalthread_" rows, in
+// page order.
+std::vector<std::string> ordinary_thread_ids(const Text& page) {
+  RegexObject object;
+  EXPECT_TRUE(object.find_matches(R"re(<tbody id="normalthread_(\d+)">)re", page));
+  std::vector<std::string> ids;
+  for (const auto& row : groups_of_matches(object, {1})) ids.push_back(row[0]);
+  return ids;
+}
+
+// The thread number in a listed address ".../thread-<tid>-1-1.html".
+std::string tid_of(const std::string& address) {
+  const size_t start = address.rfind("/thread-") + 8;
+  return address.substr(start, address.find('-', start) - start);
+}
+
 TEST(ForumPatterns, PageCountMarkerGivesTheTotal) {
   for (const char* line_end : kLineEnds) {
     RegexObject object;
-    ASSERT_TRUE(object.find_matches(page_count_pattern(), gbk_page(listing_page(), line_end)));
+    ASSERT_TRUE(object.find_matches(page_count_pattern(), gbk_page(listing_page({}), line_end)));
     EXPECT_EQ(groups_of_matches(object, {1}), Rows{{"37"}});
   }
 }
 
-TEST(ForumPatterns, ListingRowsGiveUrlTitleAndAuthor) {
+TEST(ForumPatterns, ListingRowsGiveAddressTitleAndAuthor) {
+  // The fourth row's title holds a line break, which "." would have to cross: that row is not
+  // listed, and the row after it is, with its own title and author.
+  const std::string page = listing_page(
+      {{.tid = "4101", .title = "Lua正则表达式类模块[附源码]", .author = "小明"},
+       {.tid = "4102",
+        .title = "C++ &amp; Lua 混合编程",
+        .author = "澄舟",
+        .author_color = "#993300"},
+       {.tid = "4103", .title = "网页解析 Demo", .author = "zhang_3", .author_color = "#0000FF"},
+       {.tid = "4104", .title = "跨行的\n标题", .author = "断行作者"},
+       {.tid = "4105", .title = "断行之后", .author = "后来者"}});
   for (const char* line_end : kLineEnds) {
     SCOPED_TRACE(line_end[0] == '\r' ? "CRLF" : "LF");
-    RegexObject object;
-    ASSERT_TRUE(
-        object.find_matches(listing_row_pattern_for(kBase), gbk_page(listing_page(), line_end)));
-    // The row whose title spans two lines is not matched.
-    EXPECT_EQ(groups_of_matches(object, {1, 2, 3}),
+    EXPECT_EQ(listed_rows(gbk_page(page, line_end)),
               (Rows{{kBase + "/thread-4101-1-1.html", "Lua正则表达式类模块[附源码]", "小明"},
                     {kBase + "/thread-4102-1-1.html", "C++ &amp; Lua 混合编程", "澄舟"},
-                    {kBase + "/thread-4103-1-1.html", "网页解析 Demo", "zhang_3"}}));
+                    {kBase + "/thread-4103-1-1.html", "网页解析 Demo", "zhang_3"},
+                    {kBase + "/thread-4105-1-1.html", "断行之后", "后来者"}}));
+  }
+}
+
+// Pages built like the forum's: every row of the ordinary-thread section is listed in page
+// order, whatever its states and however it writes its links or its author; pinned rows not.
+TEST(ForumPatterns, ListingRowsAreThePagesOrdinaryThreadsWhateverTheirStates) {
+  const auto row = [](const std::string& tid, const std::string& states) {
+    return ListingRow{.tid = tid, .title = "标题" + tid, .author = "作者" + tid, .states = states};
+  };
+  const auto pinned = [](const std::string& tid, const std::string& states) {
+    return ListingRow{
+        .tid = tid, .title = "置顶" + tid, .author = "版主", .states = states, .pinned = true};
+  };
+  const auto anonymous = [](const std::string& tid, const std::string& shown_instead) {
+    return ListingRow{.tid = tid, .title = "匿名帖" + tid, .shown_instead = shown_instead};
+  };
+  ListingRow relative = row("32", "有新回复 - ");
+  relative.link_start = kRelative;
+  ListingRow uncoloured = row("43", "");
+  uncoloured.author_color.clear();
+  struct Case {
+    const char* name;
+    std::vector<ListingRow> rows;
+  };
+  const Case kCases[] = {
+      {"each state alone",
+       {row("1", ""), row("2", "有新回复 - "), row("3", "关闭的主题 - "), row("4", "投票 - "),
+        row("5", "商品 - "), row("6", "悬赏 - "), row("7", "活动 - "), row("8", "辩论 - ")}},
+      {"states combined",
+       {row("11", "关闭的主题 - 有新回复 - "), row("12", "投票 - 有新回复 - "),
+        row("13", "关闭的主题 - 辩论 - 有新回复 - ")}},
+      {"each pinned state left out",
+       {pinned("21", "全局置顶主题 - "), pinned("22", "分类置顶主题 - "),
+        pinned("23", "本版置顶主题 - "), pinned("24", "全局置顶主题 - 关闭的主题 - "),
+        pinned("25", "本版置顶主题 - 有新回复 - "), row("26", "有新回复 - "), row("27", "")}},
+      {"links relative to the forum among absolute ones", {row("31", ""), relative, row("33", "")}},
+      {"an anonymous thread in the middle, then an author link without a colour",
+       {row("41", ""), anonymous("42", "匿名"), uncoloured}},
+      {"an anonymous thread at the end", {row("51", "有新回复 - "), anonymous("52", "匿名")}},
+      {"anonymous threads without a name, in the middle and at the end",
+       {row("61", ""), anonymous("62", ""), row("63", ""), anonymous("64", "")}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Rows want;
+    for (const ListingRow& r : c.rows) {
+      if (r.pinned) continue;
+      want.push_back({kBase + "/thread-" + r.tid + "-1-1.html", r.title,
+                      r.author.empty() ? r.shown_instead : r.author});
+    }
+    for (const char* line_end : kLineEnds) {
+      SCOPED_TRACE(line_end[0] == '\r' ? "CRLF" : "LF");
+      const Text page = gbk_page(listing_page(c.rows), line_end);
+      const Rows listed = listed_rows(page);
+      std::vector<std::string> listed_ids;
+      for (const auto& listed_row : listed) listed_ids.push_back(tid_of(listed_row[0]));
+      EXPECT_EQ(listed_ids, ordinary_thread_ids(page));
+      EXPECT_EQ(listed, want);
+    }
+  }
+}
+
+// The forum's address goes into the patterns as it is written: its dots match dots only. A row
+// that links another host is not listed and takes nothing from the rows around it.
+TEST(ForumPatterns, RowsLinkingAnotherHostAreNeverListed) {
+  const std::string kOtherHosts[] = {"http://evil.example/", "http://127a0a0a1:8098/",
+                                     "http://127.0.0.1:80980/", "https://127.0.0.1:8098/",
+                                     "http://127.0.0.1:8098.evil.example/"};
+  for (const std::string& host : kOtherHosts) {
+    SCOPED_TRACE(host);
+    const Text listing = gbk_page(
+        listing_page({{.tid = "1", .title = "前", .author = "甲"},
+                      {.tid = "2", .title = "别处", .author = "别人", .link_start = host},
+                      {.tid = "3", .title = "后", .author = "乙", .link_start = kRelative}}),
+        "\n");
+    EXPECT_EQ(listed_rows(listing), (Rows{{kBase + "/thread-1-1-1.html", "前", "甲"},
+                                          {kBase + "/thread-3-1-1.html", "后", "乙"}}));
+
+    const Text results = gbk_page(search_page({{"1", highlighted("源码") + "前", "甲"},
+                                               {"2", highlighted("源码") + "别处", "别人", host},
+                                               {"3", highlighted("源码") + "后", "乙", kRelative}}),
+                                  "\n");
+    RegexObject object;
+    ASSERT_TRUE(object.find_matches(search_row_pattern_for(kBase), results));
+    EXPECT_EQ(groups_of_matches(object, {2, 6, 7}),
+              (Rows{{"tid=1&", "前", "甲"}, {"tid=3&", "后", "乙"}}));
   }
 }
 
 TEST(ForumPatterns, SearchPagerCountsOnlyNumberedLinks) {
   for (const char* line_end : kLineEnds) {
     RegexObject object;
-    ASSERT_TRUE(object.find_matches(search_pager_pattern(), gbk_page(search_page(), line_end)));
+    ASSERT_TRUE(object.find_matches(search_pager_pattern(), gbk_page(search_page({}), line_end)));
     const std::string stem =
         "mod=forum&searchid=173&orderby=lastpost&ascdesc=desc&searchsubmit=yes&";
     EXPECT_EQ(groups_of_matches(object, {1, 2, 3}),
@@ -181,18 +342,49 @@ TEST(ForumPatterns, SearchPagerCountsOnlyNumberedLinks) {
   }
 }
 
+// Only highlighted titles are rows; a row without a highlight, or with an anonymous author,
+// takes nothing from the row after it. Links may be written relative to the forum.
 TEST(ForumPatterns, SearchRowsGiveHighlightedTitlesOnly) {
-  for (const char* line_end : kLineEnds) {
-    SCOPED_TRACE(line_end[0] == '\r' ? "CRLF" : "LF");
-    RegexObject object;
-    ASSERT_TRUE(
-        object.find_matches(search_row_pattern_for(kBase), gbk_page(search_page(), line_end)));
-    const std::string thread = kBase + "/forum.php?mod=viewthread&";
-    const std::string highlight = "highlight=%D4%B4%C2%EB";
-    EXPECT_EQ(groups_of_matches(object, {1, 2, 3, 4, 5, 6, 7}),
-              (Rows{{thread, "tid=4101&", highlight, "Lua正则表达式类模块", "源码", "", "小明"},
-                    {thread, "tid=4102&", highlight, "Lua", "源码", "合集", "澄舟"},
-                    {thread, "tid=4103&", highlight, "", "源码", "分享：网页解析", "zhang_3"}}));
+  const std::string thread = "forum.php?mod=viewthread&";
+  const std::string highlight = "highlight=%D4%B4%C2%EB";
+  struct Case {
+    const char* name;
+    std::vector<SearchRow> rows;
+    Rows want;  // groups 1 to 7
+  };
+  const Case kCases[] = {
+      {"highlighted rows, absolute and relative links",
+       {{"4101", "Lua正则表达式类模块" + highlighted("源码"), "小明"},
+        {"4102", "Lua" + highlighted("源码") + "合集", "澄舟", kRelative},
+        {"4103", highlighted("源码") + "分享：网页解析", "zhang_3"}},
+       {{thread, "tid=4101&", highlight, "Lua正则表达式类模块", "源码", "", "小明"},
+        {thread, "tid=4102&", highlight, "Lua", "源码", "合集", "澄舟"},
+        {thread, "tid=4103&", highlight, "", "源码", "分享：网页解析", "zhang_3"}}},
+      {"a row without a highlight in the middle",
+       {{"4201", highlighted("源码") + "一", "甲"},
+        {"4202", "网页抓取工具", "无高亮"},
+        {"4203", highlighted("源码") + "三", "丙", kRelative}},
+       {{thread, "tid=4201&", highlight, "", "源码", "一", "甲"},
+        {thread, "tid=4203&", highlight, "", "源码", "三", "丙"}}},
+      {"anonymous results in the middle and at the end",
+       {{"4301", highlighted("源码") + "一", "甲"},
+        {"4302", highlighted("源码") + "二", "匿名", kRelative, false},
+        {"4303", highlighted("源码") + "三", "丙"},
+        {"4304", highlighted("源码") + "四", "", kRelative, false}},
+       {{thread, "tid=4301&", highlight, "", "源码", "一", "甲"},
+        {thread, "tid=4302&", highlight, "", "源码", "二", "匿名"},
+        {thread, "tid=4303&", highlight, "", "源码", "三", "丙"},
+        {thread, "tid=4304&", highlight, "", "源码", "四", ""}}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (const char* line_end : kLineEnds) {
+      SCOPED_TRACE(line_end[0] == '\r' ? "CRLF" : "LF");
+      RegexObject object;
+      ASSERT_TRUE(object.find_matches(search_row_pattern_for(kBase),
+                                      gbk_page(search_page(c.rows), line_end)));
+      EXPECT_EQ(groups_of_matches(object, {1, 2, 3, 4, 5, 6, 7}), c.want);
+    }
   }
 }
 

@@ -1,12 +1,68 @@
 #include "forum/forum_site.h"
 
+#include <string_view>
+
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 
 namespace {
 
-// The form-hash token the search form is always posted with.
+// The form token the search form is posted with when no page has given the session's own.
 constexpr char kFormHash[] = "d2f09c7e";
+
+// text with every character that means something in a pattern escaped, so that it matches only
+// itself. Double-byte characters are copied whole: their second byte may look like "\\" or "|".
+Text pattern_escaped(const Text& text) {
+  static constexpr std::string_view kMetacharacters = R"(\^$.|?*+()[]{})";
+  Text escaped;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x80 && i + 1 < text.size()) {
+      escaped.append(text, i, 2);
+      ++i;
+      continue;
+    }
+    if (kMetacharacters.find(text[i]) != std::string_view::npos) escaped += '\\';
+    escaped += text[i];
+  }
+  return escaped;
+}
+
+// The forum's address and "/" before a thread link, or nothing: the page may write it either way.
+Text optional_forum_address(const Text& base_url) {
+  return join_texts("(?:", pattern_escaped(base_url), "/)?");
+}
+
+// Each part of a row is found at one place only, and no gap runs into the next row: a listing
+// row's gaps stop before the next icon link (every row has one, pinned rows too), a search
+// row's before the next thread link, and link text never leaves its link. So a row the page
+// lays out otherwise, an anonymous one say, takes nothing from the row after it, and a page
+// built to make the patterns try part after part costs each row about its own length.
+//
+// A listing row's gaps run up to its first title link and then up to its first <cite>. They
+// are written as runs of characters that cannot start what ends them, each run taken whole, so
+// the engine does not try the look-ahead at every character of a row.
+constexpr char kGapBeforeTitle[] = R"re([^新c]*(?:(?:新(?!窗口打开)|c(?!lass="s xst"))[^新c]*)*)re";
+constexpr char kGapBeforeAuthor[] = R"re([^新<]*(?:(?:新(?!窗口打开)|<(?!cite>))[^新<]*)*)re";
+
+Text search_thread_link(const Text& base_url) {
+  return join_texts(R"re(<a href=")re", optional_forum_address(base_url),
+                    R"re(forum\.php\?mod=viewthread)re");
+}
+
+// Link text, on one line, up to the link's end.
+constexpr char kLinkText[] = R"re(((?:(?!</?a[\s>]).)*?))re";
+// A search result's title up to its first highlight, and the highlighted keyword.
+constexpr char kTextBeforeHighlight[] = R"re(((?:(?!</?a[\s>]|<strong><font).)*?))re";
+constexpr char kHighlightedText[] = R"re(([^<\r\n]*))re";
+
+// The name in an author's place, blanks around it left out: the text of the author link, or
+// the text the forum writes instead of a link for an anonymous thread (possibly nothing). It
+// is read only where a "<" follows, and then found at the first try: without the look ahead, a
+// long run of blanks with no "<" behind it would be shared out between the blanks before and
+// after an empty name in every possible way.
+constexpr char kAuthorName[] =
+    R"re((?=[^<]*<)\s*(?:<a [^>]*>(?=[^<]*<)\s*)?((?:[^<\s](?:[^<]*[^<\s])?)?)\s*<)re";
 
 }  // namespace
 
@@ -23,6 +79,10 @@ const Text& forum_base_url() { return chosen_base_url(); }
 
 void set_forum_base_url(const Text& base_url) { chosen_base_url() = base_url; }
 
+Text forum_page_address(const Text& relative_address) {
+  return join_texts(forum_base_url(), "/", relative_address);
+}
+
 Text listing_page_url(const Text& page) {
   return join_texts(forum_base_url(), "/forum-98-", page, ".html");
 }
@@ -32,12 +92,18 @@ const Text& page_count_pattern() {
   return pattern;
 }
 
-// The base URL goes into the pattern as it stands, so its dots match any character.
+// A row's icon link is titled with the thread's states, each followed by " - ", before
+// "新窗口打开". Pinned threads carry "本版置顶主题", "分类置顶主题" or "全局置顶主题" there, which
+// is not among the states below, so they are left out.
 Text listing_row_pattern_for(const Text& base_url) {
-  static const Text title_attribute = gbk_from_utf8(R"re(" title="新窗口打开")re");
-  return join_texts(R"re(<a href="()re", base_url, R"re(/thread-\d+-1-\d+\.html))re",
-                    title_attribute,
-                    R"re([\s|\S]*?class="s xst">(.*?)</a>[\s|\S]*?#.*?;">(.*?)</a>)re");
+  static const Text icon_title = gbk_from_utf8(
+      R"re(" title="(?:(?:有新回复|关闭的主题|投票|商品|悬赏|活动|辩论) - )*新窗口打开")re");
+  static const Text gap_before_title = gbk_from_utf8(kGapBeforeTitle);
+  static const Text gap_before_author = gbk_from_utf8(kGapBeforeAuthor);
+  return join_texts(R"re(<a href=")re", optional_forum_address(base_url),
+                    R"re((thread-\d+-1-\d+\.html))re", icon_title, gap_before_title,
+                    R"re(class="s xst">)re", kLinkText, "</a>", gap_before_author, "<cite>",
+                    kAuthorName);
 }
 
 const Text& listing_row_pattern() {
@@ -47,10 +113,15 @@ const Text& listing_row_pattern() {
 
 Text search_form_url() { return join_texts(forum_base_url(), "/search.php?searchsubmit=yes"); }
 
-Text search_form_body(const Text& encoded_keyword) {
-  return join_texts("mod=forum&formhash=", kFormHash,
+Text search_form_body(const Text& encoded_keyword, const Text& form_hash) {
+  return join_texts("mod=forum&formhash=", form_hash.empty() ? Text(kFormHash) : form_hash,
                     "&srchtype=title&srhfid=98&srhlocality=forum%3A%3Aforumdisplay&srchtxt=",
                     encoded_keyword, "&searchsubmit=true");
+}
+
+const Text& form_hash_field() {
+  static const Text field = R"(<input type="hidden" name="formhash" value=")";
+  return field;
 }
 
 const Text& search_pager_pattern() {
@@ -63,13 +134,16 @@ Text search_result_url(const Text& query_stem, const Text& page_key, const Text&
   return join_texts(forum_base_url(), "/search.php?", query_stem, page_key, page_number);
 }
 
-// Here each dot of the base URL is escaped. In the page each "&" of a thread link is written
-// "&amp;"; the "amp;" stays outside the groups, so the joined address has plain "&".
+// In the page each "&" of a thread link is written "&amp;"; the "amp;" stays outside the groups,
+// so the joined address has plain "&". The author stands in the second <span> of the row's last
+// line, after the date's: "<span>date</span> - <span>author</span> - <span>board</span>".
 Text search_row_pattern_for(const Text& base_url) {
+  const Text gap = join_texts("(?:(?!", search_thread_link(base_url), R"re()[\s\S])*?)re");
   return join_texts(
-      R"re(<a href="()re", replace_in_text(base_url, ".", R"re(\.)re"),
-      R"re(/forum\.php\?mod=viewthread&)amp.(tid=\d*?&)amp.(highlight=.*?)"[\s|\S]*?>(.*?))re"
-      R"re(<strong><font color=".*?">(.*?)</font></strong>(.*?)</a>[\s|\S]*?>(.*?)</a>)re");
+      R"re(<a href=")re", optional_forum_address(base_url),
+      R"re((forum\.php\?mod=viewthread&)amp.(tid=\d*?&)amp.(highlight=[^"\r\n]*)"[^>]*>)re",
+      kTextBeforeHighlight, R"re(<strong><font color="[^"\r\n]*">)re", kHighlightedText,
+      "</font></strong>", kLinkText, "</a>", gap, R"re(</span>\s*-\s*<span>)re", kAuthorName);
 }
 
 const Text& search_row_pattern() {

@@ -18,14 +18,29 @@ Text listing_page_url(const Text& page);
 // Finds the board's page count in a listing page; group 1 is the count in digits.
 const Text& page_count_pattern();
 
-// Finds one thread row of a listing page: group 1 the thread URL, 2 the title, 3 the author.
+// Thread links on the forum's pages are written either with the forum's address in front or
+// relative to it ("thread-6-1-1.html"); the row patterns take both and give the address relative
+// to the forum, and this puts the forum's address and "/" in front of it. Links to any other
+// host are not rows.
+Text forum_page_address(const Text& relative_address);
+
+// Finds one ordinary thread row of a listing page: group 1 the thread's address relative to the
+// forum, 2 the title, 3 the author (empty, or the name the forum shows, for an anonymous
+// thread). The row's states ("有新回复", "关闭的主题", "投票", ...) do not matter; pinned
+// threads are not rows.
 const Text& listing_row_pattern();
 // The same for the forum at base_url, e.g. a test forum.
 Text listing_row_pattern_for(const Text& base_url);
 
-// Where the title-search form is posted, and its body for an already percent-encoded keyword.
+// Where the title-search form is posted, and its body for an already percent-encoded keyword
+// and the form token of the visitor's session (empty when no page has given one, which posts a
+// fixed token instead).
 Text search_form_url();
-Text search_form_body(const Text& encoded_keyword);
+Text search_form_body(const Text& encoded_keyword, const Text& form_hash);
+
+// What stands right before the form token in every page's search form; the token itself is
+// the run of ASCII letters and digits up to the closing quote.
+const Text& form_hash_field();
 
 // Finds the numbered pager links of a search answer: group 1 the query stem, 2 the page key.
 const Text& search_pager_pattern();
@@ -33,7 +48,8 @@ const Text& search_pager_pattern();
 // The address of a search result page.
 Text search_result_url(const Text& query_stem, const Text& page_key, const Text& page_number);
 
-// Finds one thread row of a result page. Groups 1-3 joined are the thread address, 4-6 the
-// title around its highlighted keyword (5), 7 the author. Only highlighted titles match.
+// Finds one thread row of a result page. Groups 1-3 joined are the thread's address relative to
+// the forum, 4-6 the title around its highlighted keyword (5), 7 the author (empty, or the name
+// the forum shows, for an anonymous thread). Only highlighted titles match.
 const Text& search_row_pattern();
 Text search_row_pattern_for(const Text& base_url);

@@ -9,6 +9,7 @@
 #include "app/fake_window.h"
 #include "forum/board_listing.h"
 #include "forum/forum_site.h"
+#include "forum/list_filling.h"
 #include "forum/row_actions.h"
 #include "forum/test_forums.h"
 #include "forum/title_search.h"
@@ -79,11 +80,29 @@ TEST_F(PageFaultsTest, HostilePagesGiveWhatRowsTheyHoldInBoundedTime) {
       {"row openers with titles but no authors",
        repeated(join_texts(opener, "class=\"s xst\">x</a>"), 3000),
        {}},
-      // Each row sends the author's gap over a line of "#" once per "#", close to the
+      // Each row once sent the author's gap over a line of "#" once per "#", close to the
       // engine's bound for one match; the rows together would take far longer.
       {"rows that each cost nearly the match limit",
        repeated(join_texts(opener, "class=\"s xst\">x</a>", Text(6000, '#'), "\n#;\">a</a>\n"),
                 1000),
+       {}},
+      // A row's gaps stop at the next row's icon link; running on to the page's end instead, each
+      // opener would scan the rest of the page.
+      {"rows without an author's place, all on one line",
+       repeated(join_texts(opener, "class=\"s xst\">x</a>"), 20000),
+       {}},
+      {"titles that are never closed, all on one line",
+       repeated(join_texts(opener, "class=\"s xst\">x<b>y"), 20000),
+       {}},
+      // The blanks around a name could be shared out between the blanks before and after an
+      // empty name in every possible way.
+      {"an author's place of a megabyte of blanks and nothing after",
+       join_texts(opener, "class=\"s xst\">x</a><cite>", Text(1 << 20, ' '), "x"),
+       {}},
+      // The title is the row's first title link: trying each one in turn, with the rest of the
+      // row behind each, a row would cost the square of its length.
+      {"rows that each hold many title links",
+       repeated(join_texts(opener, repeated("class=\"s xst\">x</a>", 1000)), 200),
        {}},
   };
   for (const Case& c : kCases) {
@@ -106,6 +125,43 @@ TEST_F(PageFaultsTest, SilentServerEmptiesTheListAfterTheStallTimeAndTheNextLoad
   EXPECT_EQ(window_.rows()[2][2], listing_url(3));
 }
 
+TEST_F(PageFaultsTest, HostileResultPagesGiveWhatRowsTheyHoldInBoundedTime) {
+  const Text opener = "<a href=\"forum.php?mod=viewthread&amp;tid=1&amp;highlight=x\">";
+  const Text highlight = "<strong><font color=\"#ff0000\">x</font></strong>";
+  struct Case {
+    const char* name;
+    Text page;
+    int32_t rows;
+  };
+  const Case kCases[] = {
+      // A title's parts stop at the next link; running on along the line instead, each opener
+      // would scan the rest of the page.
+      {"highlights never closed, all on one line",
+       repeated(join_texts(opener, "a<strong><font color=\""), 20000), 0},
+      {"rows without an author's place, all on one line",
+       repeated(join_texts(opener, highlight, "</a>"), 20000), 0},
+      // The highlight read is the title's first.
+      {"titles that each hold many highlights",
+       repeated(join_texts(opener, repeated(join_texts("a", highlight), 1000), "</a>"), 200), 0},
+      {"an author's place of a megabyte of blanks and nothing after",
+       join_texts(opener, highlight, "</a><span>d</span> - <span>", Text(1 << 20, ' '), "x"), 0},
+      {"rows whose author places hold blanks",
+       repeated(join_texts(opener, highlight, "</a><span>d</span> - <span>", Text(100, ' '), "a",
+                           Text(100, ' '), "</span>\n"),
+                20000),
+       kMostListedRows},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    site_.set_redirect("/search.php?searchsubmit=yes", "/answer");  // one page, no pager
+    site_.set_page("/answer", c.page);
+    const auto start = std::chrono::steady_clock::now();
+    run_title_search(forum_);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_EQ(window_.rows().size(), static_cast<size_t>(c.rows));
+  }
+}
+
 // The forum's search rows let a page choose the end of a row's address. Whatever it holds,
 // the address reaches the window's opener as the page wrote it, in one piece.
 TEST_F(PageFaultsTest, SearchRowAddressWithShellMetacharactersIsOpenedWhole) {
@@ -113,10 +169,9 @@ TEST_F(PageFaultsTest, SearchRowAddressWithShellMetacharactersIsOpenedWhole) {
       join_texts(forum_base_url(), "/forum.php?mod=viewthread&tid=1&highlight=;id|`id`$(id)'<>");
   const Text row = join_texts(
       "<li><h3><a href=\"", replace_in_text(address, "&", "&amp;"), "\" target=\"_blank\">",
-      "<strong><font color=\"#ff0000\">x</font></strong></a></h3><a href=\"s\">a</a></li>");
+      "<strong><font color=\"#ff0000\">x</font></strong></a></h3><p><span>d</span> - <span>"
+      "<a href=\"s\">a</a></span></p></li>");
   site_.set_page("/search.php?searchsubmit=yes", row);
-  site_.set_page("/search.php?1", row);
-  window_.control(Control::编辑框3).text = "1";
   run_title_search(forum_);
   ASSERT_EQ(window_.rows().size(), 1u);
   EXPECT_EQ(window_.rows()[0][2], address);

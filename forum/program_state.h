@@ -12,4 +12,5 @@ struct ProgramState {
   Text search_page_text;          // the search answer, then the result page
   int32_t last_inserted_row = 0;  // the list row the listing loader inserted last
   RegexObject page_regex;         // one object for every search, so each replaces the last
+  Text form_hash;                 // the form token of the last page that carried one
 };

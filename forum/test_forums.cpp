@@ -29,9 +29,10 @@ std::unique_ptr<CurlInternetClient> client_for(int port, std::chrono::seconds ti
   return std::make_unique<CurlInternetClient>(settings);
 }
 
-LoopbackDemoForum::LoopbackDemoForum() : site_(build_demo_site(forum_base_url())) {
+LoopbackDemoForum::LoopbackDemoForum(FormHashCheck form_hash_check)
+    : site_(build_demo_site(forum_base_url())) {
   port_ = server_.bind_loopback(0);
-  serving_ = std::thread([this] { server_.serve(site_, false); });
+  serving_ = std::thread([this, form_hash_check] { server_.serve(site_, false, form_hash_check); });
   wait_until_listening([this] { return server_.is_running(); });
 }
 
@@ -113,9 +114,12 @@ Text listing_fixture_page(int rows, const Text& page_count) {
                        "</span>\n");
   }
   for (int i = 1; i <= rows; ++i) {
+    // Odd rows link their threads with the forum's address in front, even rows relative to it.
+    const Text link =
+        i % 2 == 1 ? listing_url(i) : join_texts("thread-", number_to_text(1000 + i), "-1-1.html");
     page += join_texts(
-        "<tr><td><a href=\"", listing_url(i), "\" title=\"", gbk_from_utf8("新窗口打开"),
-        "\" target=\"_blank\"></a></td>\n", "<th><a href=\"", listing_url(i), "\" class=\"s xst\">",
+        "<tr><td><a href=\"", link, "\" title=\"", gbk_from_utf8("新窗口打开"),
+        "\" target=\"_blank\"></a></td>\n", "<th><a href=\"", link, "\" class=\"s xst\">",
         listing_title(i), "</a></th>\n<td><cite><a href=\"space-uid-", number_to_text(i),
         ".html\" style=\"color: #FF6600;\">", listing_author(i), "</a></cite></td></tr>\n");
   }

@@ -26,10 +26,10 @@ std::unique_ptr<CurlInternetClient> client_for(
     int port, std::chrono::seconds timeouts = std::chrono::seconds(5),
     size_t body_cap = CurlClientSettings().body_cap);
 
-// The bundled demo forum.
+// The bundled demo forum, checking the search form's token as told.
 class LoopbackDemoForum {
  public:
-  LoopbackDemoForum();
+  explicit LoopbackDemoForum(FormHashCheck form_hash_check = FormHashCheck::kSession);
   ~LoopbackDemoForum();
 
   int port() const { return port_; }
@@ -74,6 +74,7 @@ class FixtureForum {
 
 // A listing page with the page-count marker (unless page_count is empty) and `rows` thread rows
 // whose titles, addresses and authors are listing_title(i), listing_url(i), listing_author(i).
+// Every second row writes its address relative to the forum.
 Text listing_fixture_page(int rows, const Text& page_count = "37");
 Text listing_title(int i);
 Text listing_url(int i);

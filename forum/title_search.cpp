@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/window_event_handlers.h"
+#include "forum/form_hash.h"
 #include "forum/forum_page.h"
 #include "forum/forum_site.h"
 #include "forum/list_filling.h"
@@ -15,11 +16,12 @@ namespace {
 
 // The title without its highlighting, the address without the "amp;" of the page's links.
 ThreadRow result_row(RegexObject& regex, int32_t match) {
-  return {join_texts(regex.submatch_text(match, 4), regex.submatch_text(match, 5),
-                     regex.submatch_text(match, 6)),
-          join_texts(regex.submatch_text(match, 1), regex.submatch_text(match, 2),
-                     regex.submatch_text(match, 3)),
-          regex.submatch_text(match, 7)};
+  return {
+      join_texts(regex.submatch_text(match, 4), regex.submatch_text(match, 5),
+                 regex.submatch_text(match, 6)),
+      forum_page_address(join_texts(regex.submatch_text(match, 1), regex.submatch_text(match, 2),
+                                    regex.submatch_text(match, 3))),
+      regex.submatch_text(match, 7)};
 }
 
 // Posts the search for the keyword and loads the result page the page box names.
@@ -30,8 +32,10 @@ void search_again(ForumContext& forum) {
   show_load_started(window);
 
   const Text keyword = url_encode(window.read_text(Control::编辑框2, Property::kText));
-  ForumPage answer = fetch_forum_page(forum.internet, search_form_url(), search_form_body(keyword));
+  ForumPage answer = fetch_forum_page(forum.internet, search_form_url(),
+                                      search_form_body(keyword, forum.state.form_hash));
   forum.state.search_page_text = std::move(answer.text);
+  take_form_hash(forum.state.search_page_text, forum.state.form_hash);
   ExchangeStatus status = answer.status;
 
   // The forum answers the form with the first result page; its pager links name the search
@@ -51,6 +55,7 @@ void search_again(ForumContext& forum) {
     ForumPage results = fetch_forum_page(
         forum.internet, search_result_url(query_stem, page_key, number_to_text(page)));
     forum.state.search_page_text = std::move(results.text);
+    take_form_hash(forum.state.search_page_text, forum.state.form_hash);
     status = results.status;
   }
 

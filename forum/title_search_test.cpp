@@ -9,6 +9,7 @@
 
 #include "app/fake_window.h"
 #include "demo_forum/title_search.h"
+#include "forum/board_listing.h"
 #include "forum/forum_site.h"
 #include "forum/test_forums.h"
 #include "text/code_page.h"
@@ -40,15 +41,17 @@ Text result_url(int i) {
 }
 
 // A result page with `rows` highlighted rows and, after them, one row whose title the forum did
-// not highlight.
+// not highlight. Odd rows link their threads with the forum's address in front, even rows
+// relative to it.
 Text result_page(int rows) {
   Text page = "<ul>\n";
   auto row = [&page](int i, const Text& title_html) {
-    page += join_texts("<li><h3><a href=\"", forum_base_url(),
-                       "/forum.php?mod=viewthread&amp;tid=", number_to_text(500 + i),
+    page += join_texts("<li><h3><a href=\"", i % 2 == 1 ? forum_base_url() + "/" : Text(),
+                       "forum.php?mod=viewthread&amp;tid=", number_to_text(500 + i),
                        "&amp;highlight=%D4%B4\" target=\"_blank\">", title_html,
-                       "</a>\n</h3>\n<span>\n<a href=\"space-uid-", number_to_text(i),
-                       ".html\" target=\"_blank\">", listing_author(i), "</a></span></li>\n");
+                       "</a>\n</h3>\n<p><span>2024-3-2 10:15</span> - <span><a href=\"space-uid-",
+                       number_to_text(i), ".html\" target=\"_blank\">", listing_author(i),
+                       "</a></span></p></li>\n");
   };
   for (int i = 1; i <= rows; ++i) {
     row(i, join_texts(gbk_from_utf8("汇"), "<strong><font color=\"#ff0000\">", gbk_from_utf8("编"),
@@ -114,6 +117,72 @@ TEST_F(TitleSearchTest, PostsTheFormWithEveryKeywordBytePercentEncoded) {
                   std::string("mod=forum&formhash=d2f09c7e&srchtype=title&srhfid=98&srhlocality="
                               "forum%3A%3Aforumdisplay&srchtxt=") +
                   c.want_srchtxt + "&searchsubmit=true"});
+  }
+}
+
+// The forum checks the form token against the visitor's session, and every page carries the
+// session's token in its search form: the search posts the token of the last page that carried
+// one, whether a listing page or one of the search's own, and the fixed one before any.
+TEST_F(TitleSearchTest, PostsTheFormTokenOfTheLastPageThatCarriedOne) {
+  const auto with_token = [](const std::string& token) {
+    return join_texts(R"(<form><input type="hidden" name="formhash" value=")", token, "\" />",
+                      "</form>\n", listing_fixture_page(3));
+  };
+  struct Case {
+    const char* name;
+    std::vector<Text> listing_pages;       // loaded one after another before the searches
+    Text result_page;                      // the page the first search ends on
+    std::vector<std::string> want_tokens;  // posted by a first and a second search
+  };
+  const Case kCases[] = {
+      {"no page yet", {}, "", {"d2f09c7e", "d2f09c7e"}},
+      {"a listing page's token", {with_token("5ac3e1b0")}, "", {"5ac3e1b0", "5ac3e1b0"}},
+      {"a page without a token keeps the last",
+       {with_token("5ac3e1b0"), listing_fixture_page(3)},
+       "",
+       {"5ac3e1b0", "5ac3e1b0"}},
+      {"a later token replaces the earlier",
+       {with_token("5ac3e1b0"), with_token("0F1E2D3C")},
+       "",
+       {"0F1E2D3C", "0F1E2D3C"}},
+      {"the result page's token goes with the next search",
+       {with_token("5ac3e1b0")},
+       with_token("77aa88bb"),
+       {"5ac3e1b0", "77aa88bb"}},
+      // The token goes into the form body as it stands, so only letters and digits are taken.
+      {"a token that would change the form is not taken",
+       {with_token("ab&srchtxt=x"), with_token("ab cd"), with_token("")},
+       "",
+       {"d2f09c7e", "d2f09c7e"}},
+      {"nor one far longer than the forum's",
+       {with_token(std::string(33, 'a'))},
+       "",
+       {"d2f09c7e", "d2f09c7e"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FixtureForum site;
+    auto internet = client_for(site.port());
+    ProgramState state;
+    FakeWindow window;
+    ForumContext forum{state, window, *internet};
+    for (size_t i = 0; i < c.listing_pages.size(); ++i) {
+      site.set_page("/forum-98-" + std::to_string(i + 1) + ".html", c.listing_pages[i]);
+      window.control(Control::编辑框1).text = number_to_text(static_cast<int64_t>(i) + 1);
+      load_listing_page(forum);
+    }
+    site.set_redirect(kSearchForm, "/answer");  // a single page of results, no pager
+    site.set_page("/answer", c.result_page);
+    window.control(Control::编辑框2).text = "ab";
+    run_title_search(forum);
+    run_title_search(forum);
+    std::vector<std::string> want_bodies;
+    for (const std::string& token : c.want_tokens) {
+      want_bodies.push_back("mod=forum&formhash=" + token +
+                            "&srchtype=title&srhfid=98&srhlocality=forum%3A%3Aforumdisplay&"
+                            "srchtxt=%61%62&searchsubmit=true");
+    }
+    EXPECT_EQ(site.posted_bodies(), want_bodies);
   }
 }
 
@@ -286,7 +355,8 @@ TEST_F(TitleSearchTest, TitlesAndAuthorsShowTheirCharacterReferencesDecoded) {
                        "/forum.php?mod=viewthread&amp;tid=", number_to_text(i),
                        "&amp;highlight=x\" target=\"_blank\">", kTitles[i],
                        "<strong><font color=\"#ff0000\">C++</font></strong> &lt;tool&gt;</a>\n"
-                       "</h3>\n<a href=\"space-uid-1.html\">A&amp;B</a></li>\n");
+                       "</h3>\n<p><span>2024-3-2 10:15</span> - <span><a href=\"space-uid-1.html\">"
+                       "A&amp;B</a></span></p></li>\n");
   }
   site_.set_redirect(kSearchForm, "/answer");
   site_.set_page("/answer", page);
@@ -305,26 +375,38 @@ TEST_F(TitleSearchTest, TitlesAndAuthorsShowTheirCharacterReferencesDecoded) {
   }
 }
 
-// On the bundled demo forum a Chinese keyword lists the threads whose titles hold it.
-TEST(TitleSearchOnDemoForum, ChineseKeywordListsHighlightedThreads) {
-  LoopbackDemoForum demo;
-  auto internet = client_for(demo.port());
-  ProgramState state;
-  FakeWindow window;
-  ForumContext forum{state, window, *internet};
-  const Text keyword = gbk_from_utf8("源码");
-  window.control(Control::编辑框2).text = keyword;
-  window.control(Control::编辑框3).text = "2";
-  search_page_key_down(forum, kEnterKeyCode, 0);
-  const std::vector<int32_t> hits = title_search_hits(demo.site().threads, keyword);
-  EXPECT_EQ(window.control(Control::标签5).text, number_to_text(search_page_count(hits.size())));
-  ASSERT_EQ(window.rows().size(), static_cast<size_t>(kResultsPerPage));
-  for (size_t i = 0; i < window.rows().size(); ++i) {
-    const BoardThread& thread = demo.site().threads[hits[kResultsPerPage + i]];
-    const FakeWindow::Row want{number_to_text(static_cast<int64_t>(i) + 1), thread.title,
-                               result_thread_url(forum_base_url(), thread.tid, keyword),
-                               thread.author};
-    EXPECT_EQ(window.rows()[i], want);
+// On the bundled demo forum, which checks the form token as the forum does, a Chinese keyword
+// lists the threads whose titles hold it once a page of the forum has given the session's
+// token, as page 1 does at start. The fixed token is refused.
+TEST(TitleSearchOnDemoForum, ChineseKeywordListsHighlightedThreadsWithTheSessionsToken) {
+  for (const bool page_one_first : {true, false}) {
+    SCOPED_TRACE(page_one_first ? "after page 1" : "before any page");
+    LoopbackDemoForum demo;
+    auto internet = client_for(demo.port());
+    ProgramState state;
+    FakeWindow window;
+    ForumContext forum{state, window, *internet};
+    if (page_one_first) show_board_page_count(forum);
+    const Text keyword = gbk_from_utf8("源码");
+    window.control(Control::编辑框2).text = keyword;
+    window.control(Control::编辑框3).text = "2";
+    search_page_key_down(forum, kEnterKeyCode, 0);
+    if (!page_one_first) {
+      EXPECT_TRUE(window.rows().empty());
+      EXPECT_EQ(window.control(Control::透明标签1).text,
+                gbk_from_utf8("获取失败：论坛返回错误 503"));
+      continue;
+    }
+    const std::vector<int32_t> hits = title_search_hits(demo.site().threads, keyword);
+    EXPECT_EQ(window.control(Control::标签5).text, number_to_text(search_page_count(hits.size())));
+    ASSERT_EQ(window.rows().size(), static_cast<size_t>(kResultsPerPage));
+    for (size_t i = 0; i < window.rows().size(); ++i) {
+      const BoardThread& thread = demo.site().threads[hits[kResultsPerPage + i]];
+      const FakeWindow::Row want{number_to_text(static_cast<int64_t>(i) + 1), thread.title,
+                                 result_thread_url(forum_base_url(), thread.tid, keyword),
+                                 shown_author(thread)};
+      EXPECT_EQ(window.rows()[i], want);
+    }
   }
 }
 

@@ -1,10 +1,14 @@
 // Any page the forum's server could send, read by the window's handlers into list rows; then
-// every row opened. Only http and https addresses may ever reach the browser.
+// every row opened. Every listed address is on the forum's own host, only http and https
+// addresses may ever reach the browser, and the form token taken from a page is a plain run of
+// letters and digits, which cannot change the search form it is posted in.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 
 #include "app/fake_window.h"
 #include "forum/board_listing.h"
+#include "forum/forum_site.h"
 #include "forum/row_actions.h"
 #include "forum/title_search.h"
 #include "fuzz/fuzz_fields.h"
@@ -19,6 +23,8 @@ bool is_web_address(const Text& url) {
 }
 
 void open_every_row(ForumContext& forum, FakeWindow& window) {
+  const Text on_the_forum = forum_base_url() + "/";
+  for (const FakeWindow::Row& row : window.rows()) FUZZ_CHECK(row[2].starts_with(on_the_forum));
   for (size_t row = 0; row < window.rows().size(); ++row) {
     window.control(Control::超级列表框1).selected_row = static_cast<int32_t>(row);
     open_selected_url(forum);
@@ -43,5 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   window.control(Control::编辑框2).text = "a";
   run_title_search(forum);
   open_every_row(forum, window);
+  FUZZ_CHECK(state.form_hash.size() <= 32);
+  for (const char c : state.form_hash) FUZZ_CHECK(std::isalnum(static_cast<unsigned char>(c)));
   return 0;
 }

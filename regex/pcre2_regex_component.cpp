@@ -27,8 +27,9 @@ constexpr uint32_t kHeapLimitKib = 256 * 1024;
 constexpr size_t kJitStackStartBytes = 32 * 1024;
 constexpr size_t kJitStackMaxBytes = 64 * 1024 * 1024;
 // The match limit bounds one match, not a whole search: a page can make every row cost nearly
-// the limit (a line of thousands of "#" behind each row costs the listing pattern 0.2 s), and a
-// thousand such rows would freeze the window for minutes. A search also ends after this long.
+// the limit (a line of thousands of "#" behind each row once cost the listing pattern 0.2 s),
+// and a thousand such rows would freeze the window for minutes. A search also ends after this
+// long, checked between matches.
 constexpr std::chrono::milliseconds kSearchTimeBudget{2000};
 
 struct Pcre2Free {

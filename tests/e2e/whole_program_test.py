@@ -8,6 +8,7 @@ in other build trees do not meet. Clicks go to the places the window's control t
 SCREENSHOT_DIR set, the maximised window and the copy box are saved there as maximised.png and
 copy-box.png.
 """
+import http.cookiejar
 import os
 import re
 import shutil
@@ -41,13 +42,28 @@ FIRST_ROW = (150, 74 + 34)                      # 超级列表框1, below its he
 CANCEL_FROM_BOTTOM_RIGHT = (577 - 527, 403 - 386)
 SCREENSHOT_DIR = os.environ.get("SCREENSHOT_DIR")
 
+# Copies of the program's patterns (forum/forum_site.cpp). Thread links may be written with the
+# forum's address in front or relative to it; either way the program lists FORUM + "/" + link.
+OPTIONAL_FORUM = "(?:" + re.escape(FORUM) + "/)?"
+LINK_TEXT = r"((?:(?!</?a[\s>]).)*?)"
+TEXT_BEFORE_HIGHLIGHT = r"((?:(?!</?a[\s>]|<strong><font).)*?)"
+AUTHOR_NAME = r"(?=[^<]*<)\s*(?:<a [^>]*>(?=[^<]*<)\s*)?((?:[^<\s](?:[^<]*[^<\s])?)?)\s*<"
 LISTING_ROW = re.compile(
-    r'<a href="(' + FORUM + r'/thread-\d+-1-\d+\.html)" title="新窗口打开"[\s|\S]*?class="s xst">'
-    r'(.*?)</a>[\s|\S]*?#.*?;">(.*?)</a>', re.I | re.M)
+    r'<a href="' + OPTIONAL_FORUM + r'(thread-\d+-1-\d+\.html)" title="(?:(?:有新回复|关闭的主题|投票|'
+    r'商品|悬赏|活动|辩论) - )*新窗口打开"[^新c]*(?:(?:新(?!窗口打开)|c(?!lass="s xst"))[^新c]*)*'
+    r'class="s xst">' + LINK_TEXT + "</a>" + r"[^新<]*(?:(?:新(?!窗口打开)|<(?!cite>))[^新<]*)*<cite>"
+    + AUTHOR_NAME, re.I | re.M)
+SEARCH_GAP = (r'(?:(?!<a href="' + OPTIONAL_FORUM + r'forum\.php\?mod=viewthread)[\s\S])*?')
 SEARCH_ROW = re.compile(
-    r'<a href="(' + re.escape(FORUM) + r'/forum\.php\?mod=viewthread&)amp.(tid=\d*?&)amp.'
-    r'(highlight=.*?)"[\s|\S]*?>(.*?)<strong><font color=".*?">(.*?)</font></strong>(.*?)</a>'
-    r'[\s|\S]*?>(.*?)</a>', re.I | re.M)
+    r'<a href="' + OPTIONAL_FORUM + r'(forum\.php\?mod=viewthread&)amp.(tid=\d*?&)amp.'
+    r'(highlight=[^"\r\n]*)"[^>]*>' + TEXT_BEFORE_HIGHLIGHT + r'<strong><font color="[^"\r\n]*">'
+    r"([^<\r\n]*)</font></strong>" + LINK_TEXT + "</a>" + SEARCH_GAP + r"</span>\s*-\s*<span>"
+    + AUTHOR_NAME,
+    re.I | re.M)
+# The page's own list of its ordinary threads, each with its icon link's title.
+ORDINARY_THREAD = re.compile(
+    r'<tbody id="normalthread_(\d+)">\s*<tr>\s*<td class="icn">\s*<a href="[^"]*" title="([^"]*)"')
+FORM_HASH = re.compile(r'<input type="hidden" name="formhash" value="(\w+)" />')
 
 
 def fail(message):
@@ -195,10 +211,17 @@ class Session:
         return differing.stderr.strip() == "0"
 
 
-def fetch(url, form=None):
-    data = urllib.parse.urlencode(form).encode() if form else None
-    with urllib.request.urlopen(url, data=data, timeout=10) as answer:
-        return answer.read().decode("gbk")
+class Visitor:
+    """A browser's view of the forum: one session, its cookies kept from page to page."""
+
+    def __init__(self):
+        self.opener = urllib.request.build_opener(
+            urllib.request.HTTPCookieProcessor(http.cookiejar.CookieJar()))
+
+    def fetch(self, url, form=None):
+        data = urllib.parse.urlencode(form).encode() if form else None
+        with self.opener.open(url, data=data, timeout=10) as answer:
+            return answer.read().decode("gbk")
 
 
 def main():
@@ -220,8 +243,17 @@ def main():
         if session.clipboard().decode() != "before":
             fail("copying from an empty list replaced the clipboard")
 
-        # 跳转到 loads listing page 1; its first thread's address is copied.
-        first_thread = LISTING_ROW.search(fetch(FORUM + "/forum-98-1.html")).group(1)
+        # 跳转到 loads listing page 1; its first row is the page's first ordinary thread, which
+        # has new replies for a first visit, and its address is copied.
+        visitor = Visitor()
+        page_one = visitor.fetch(FORUM + "/forum-98-1.html")
+        first_ordinary = ORDINARY_THREAD.search(page_one)
+        if not first_ordinary or not first_ordinary.group(2).startswith("有新回复"):
+            fail("the demo forum's first ordinary thread has no new replies")
+        first_row = LISTING_ROW.search(page_one)
+        if first_row.group(1).split("-")[1] != first_ordinary.group(1):
+            fail("the pattern's first row is not the page's first ordinary thread")
+        first_thread = FORUM + "/" + first_row.group(1)
         session.click(JUMP_BUTTON)
         time.sleep(1.0)
 
@@ -245,13 +277,16 @@ def main():
             if opened.read().split() != [first_thread]:
                 fail("the browser was not handed exactly " + first_thread)
 
-        # A Chinese keyword: the first result's address, with plain "&" separators.
+        # A Chinese keyword: the first result's address, with plain "&" separators. The forum
+        # takes the search only with the form token of the visitor's own session, which the
+        # program has from the pages it fetched.
         keyword = "源码"
-        answer = fetch(FORUM + "/search.php?searchsubmit=yes",
-                       {"mod": "forum", "formhash": "d2f09c7e", "srchtype": "title",
-                        "srhfid": "98", "srhlocality": "forum::forumdisplay",
-                        "srchtxt": keyword.encode("gbk"), "searchsubmit": "true"})
-        first_result = "".join(SEARCH_ROW.search(answer).group(1, 2, 3))
+        answer = visitor.fetch(FORUM + "/search.php?searchsubmit=yes",
+                               {"mod": "forum", "formhash": FORM_HASH.search(page_one).group(1),
+                                "srchtype": "title", "srhfid": "98",
+                                "srhlocality": "forum::forumdisplay",
+                                "srchtxt": keyword.encode("gbk"), "searchsubmit": "true"})
+        first_result = FORUM + "/" + "".join(SEARCH_ROW.search(answer).group(1, 2, 3))
         session.set_clipboard(keyword)
         session.click(KEYWORD_BOX)
         session.key("ctrl+v")
