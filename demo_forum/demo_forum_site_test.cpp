@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "demo_forum/board_threads.h"
+#include "demo_forum/demo_site.h"
 #include "demo_forum/html_text.h"
 #include "demo_forum/listing_page.h"
 #include "demo_forum/title_search.h"
@@ -185,6 +186,12 @@ TEST(HighlightTitle, CutsAroundFirstOccurrenceOnly) {
     EXPECT_EQ(got.keyword, c.found);
     EXPECT_EQ(got.after, c.after);
   }
+}
+
+// The whole-program test searches for a keyword with a single hit, whose answer has no pager.
+TEST(TitleSearchHits, OneKeywordHasExactlyOneHit) {
+  const DemoSite site = build_demo_site("http://127.0.0.1:8098");
+  EXPECT_EQ(title_search_hits(site.threads, "HttpClient").size(), 1u);
 }
 
 TEST(SearchPageCount, TenHitsPerPageAndOnePageWithoutHits) {

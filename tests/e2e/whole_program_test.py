@@ -36,6 +36,7 @@ CAPTION = "澄舟论坛源码分享"
 # Client-area centres of the controls the test uses: container place + control place + half size.
 JUMP_BUTTON = (317 + 105 + 22, 8 + 21 + 14)     # 按钮1 "跳转到" in 分组框1
 KEYWORD_BOX = (3 + 4 + 38, 8 + 25 + 14)         # 编辑框2 in 分组框2
+SEARCH_BUTTON = (3 + 82 + 21, 8 + 25 + 14)      # 按钮4 "搜索" in 分组框2
 FIRST_ROW = (150, 74 + 34)                      # 超级列表框1, below its header
 # The centre of "取消" (64 x 25, over the right end of the progress bar) measured from the
 # window's bottom right corner, which the bar keeps its distance to when the window grows.
@@ -295,6 +296,26 @@ def main():
         copied = session.copy_first_row_url(by_key=True)
         if copied != first_result or "&amp;" in copied or "&tid=" not in copied:
             fail("copied %r, expected the first result %r" % (copied, first_result))
+
+        # A keyword with a single hit: the forum's answer has no pager, and its one row is
+        # listed from that answer itself.
+        one_hit = "HttpClient"
+        answer = visitor.fetch(FORUM + "/search.php?searchsubmit=yes",
+                               {"mod": "forum", "formhash": FORM_HASH.search(page_one).group(1),
+                                "srchtype": "title", "srhfid": "98",
+                                "srhlocality": "forum::forumdisplay",
+                                "srchtxt": one_hit, "searchsubmit": "true"})
+        if len(SEARCH_ROW.findall(answer)) != 1 or "&amp;page=" in answer:
+            fail("the demo forum's answer for %r is not a single page of one row" % one_hit)
+        only_result = FORUM + "/" + "".join(SEARCH_ROW.search(answer).group(1, 2, 3))
+        session.set_clipboard(one_hit)
+        session.click(KEYWORD_BOX)
+        session.key("ctrl+a", "ctrl+v")
+        session.click(SEARCH_BUTTON)
+        time.sleep(1.0)
+        copied = session.copy_first_row_url(by_key=True)
+        if copied != only_result:
+            fail("copied %r, expected the only result %r" % (copied, only_result))
 
         # A forum that takes requests in and never answers: Esc, then "取消", give the load up
         # and "取消" goes away again, long before the stall time-out.
