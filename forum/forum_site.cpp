@@ -64,10 +64,7 @@ constexpr char kHighlightedText[] = R"re(([^<\r\n]*))re";
 constexpr char kAuthorName[] =
     R"re((?=[^<]*<)\s*(?:<a [^>]*>(?=[^<]*<)\s*)?((?:[^<\s](?:[^<]*[^<\s])?)?)\s*<)re";
 
-}  // namespace
-
-namespace {
-
+// The forum's address for this run: the build's, unless the command line chose another.
 Text& chosen_base_url() {
   static Text base = FORUM_BASE_URL;
   return base;

@@ -24,6 +24,13 @@ ThreadRow result_row(RegexObject& regex, int32_t match) {
       regex.submatch_text(match, 7)};
 }
 
+// Keeps a page of the search (empty unless it came) and its form token for the next search.
+ExchangeStatus keep_search_page(ForumContext& forum, ForumPage page) {
+  forum.state.search_page_text = std::move(page.text);
+  take_form_hash(forum.state.search_page_text, forum.state.form_hash);
+  return page.status;
+}
+
 // Posts the search for the keyword and loads the result page the page box names.
 void search_again(ForumContext& forum) {
   WindowServices& window = forum.window;
@@ -32,11 +39,9 @@ void search_again(ForumContext& forum) {
   show_load_started(window);
 
   const Text keyword = url_encode(window.read_text(Control::编辑框2, Property::kText));
-  ForumPage answer = fetch_forum_page(forum.internet, search_form_url(),
-                                      search_form_body(keyword, forum.state.form_hash));
-  forum.state.search_page_text = std::move(answer.text);
-  take_form_hash(forum.state.search_page_text, forum.state.form_hash);
-  ExchangeStatus status = answer.status;
+  ExchangeStatus status =
+      keep_search_page(forum, fetch_forum_page(forum.internet, search_form_url(),
+                                               search_form_body(keyword, forum.state.form_hash)));
 
   // The forum answers the form with the first result page; its pager links name the search
   // it created and, counted, the result pages besides the current one. A search with a single
@@ -52,11 +57,9 @@ void search_again(ForumContext& forum) {
   }
   const int32_t page = settle_requested_page(window, kSearchPaging);
   if (status.page_came() && pager_links > 0) {
-    ForumPage results = fetch_forum_page(
-        forum.internet, search_result_url(query_stem, page_key, number_to_text(page)));
-    forum.state.search_page_text = std::move(results.text);
-    take_form_hash(forum.state.search_page_text, forum.state.form_hash);
-    status = results.status;
+    status = keep_search_page(
+        forum, fetch_forum_page(forum.internet,
+                                search_result_url(query_stem, page_key, number_to_text(page))));
   }
 
   if (status.page_came()) {
