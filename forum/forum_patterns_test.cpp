@@ -307,9 +307,9 @@ TEST(ForumPatterns, ListingRowsAreThePagesOrdinaryThreadsWhateverTheirStates) {
 // The forum's address goes into the patterns as it is written: its dots match dots only. A row
 // that links another host is not listed and takes nothing from the rows around it.
 TEST(ForumPatterns, RowsLinkingAnotherHostAreNeverListed) {
-  const std::string kOtherHosts[] = {"http://evil.example/", "http://127a0a0a1:8098/",
-                                     "http://127.0.0.1:80980/", "https://127.0.0.1:8098/",
-                                     "http://127.0.0.1:8098.evil.example/"};
+  const std::string kOtherHosts[] = {
+      "http://evil.example/",    "http://127@0#0#1:8098/",  "http://127a0a0a1:8098/",
+      "http://127.0.0.1:80980/", "https://127.0.0.1:8098/", "http://127.0.0.1:8098.evil.example/"};
   for (const std::string& host : kOtherHosts) {
     SCOPED_TRACE(host);
     const Text listing = gbk_page(
