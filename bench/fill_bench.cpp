@@ -38,12 +38,21 @@ Program* g_program = nullptr;
 
 Text page_url(int rows) { return listing_page_url(number_to_text(rows)); }
 
+// Asks for the page served under its row count: the board's total, which each page writes,
+// would otherwise lower the page asked for to the last one.
+void ask_for_page_of(Program& program, int rows) {
+  program.services.write_text(Control::标签2, Property::kText, {});
+  program.services.write_text(Control::编辑框1, Property::kText, number_to_text(rows));
+}
+
 // load_listing_page alone: what a click costs before Qt paints anything.
 void BM_Handler(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   Program& program = *g_program;
-  program.services.write_text(Control::编辑框1, Property::kText, number_to_text(rows));
   for (auto _ : state) {
+    state.PauseTiming();
+    ask_for_page_of(program, rows);
+    state.ResumeTiming();
     load_listing_page(program.context);
     state.PauseTiming();
     QApplication::processEvents();
@@ -57,9 +66,9 @@ BENCHMARK(BM_Handler)->Arg(20)->Arg(500)->Arg(5000)->UseRealTime()->Unit(benchma
 void BM_Repaint(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   Program& program = *g_program;
-  program.services.write_text(Control::编辑框1, Property::kText, number_to_text(rows));
   for (auto _ : state) {
     state.PauseTiming();
+    ask_for_page_of(program, rows);
     load_listing_page(program.context);
     state.ResumeTiming();
     QApplication::processEvents();

@@ -64,12 +64,21 @@ int run_program_child(int argc, char** argv, int port, bool memory) {
   ForumEventHandlers handlers(context);
   window.load(handlers);
   wait_until_exposed(window);
+  // The window shows first and fetches the page count from its message loop.
+  const auto given_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (services.read_text(Control::标签2, Property::kText).empty() &&
+         std::chrono::steady_clock::now() < given_up) {
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
   const bool shown = !services.read_text(Control::标签2, Property::kText).empty();
   if (!memory) {
     report_shown(shown);
     return 0;
   }
   const long started = status_kilobytes("VmRSS");
+  // The large page is served under its row count, beyond the board's total, which would
+  // otherwise lower the page asked for to the last one.
+  services.write_text(Control::标签2, Property::kText, {});
   services.write_text(Control::编辑框1, Property::kText, std::to_string(kLargePageRows));
   load_listing_page(context);
   QApplication::processEvents();
