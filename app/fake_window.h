@@ -16,7 +16,8 @@
 
 // A window for tests of the handlers: it records what they do to the controls, the list, the
 // clipboard, message boxes and the browser, and plays back menu choices a test has queued.
-// Its controls start as the main window opens them (编辑框1 reads "1", 按钮2 is disabled...).
+// Its controls start as the main window opens them (the listing page box reads "1", the
+// listing's previous-page button is disabled...).
 class FakeWindow final : public WindowServices {
  public:
   struct ControlState {
@@ -40,6 +41,8 @@ class FakeWindow final : public WindowServices {
   void write_text(Control control, Property property, const Text& value) override;
   int32_t read_integer(Control control, Property property) const override;
   void write_integer(Control control, Property property, int32_t value) override;
+  bool is_enabled(Control control) const override;
+  void set_enabled(Control control, bool enabled) override;
   void delete_all_rows(Control list) override;
   int32_t row_count(Control list) const override;
   int32_t append_row(Control list, const Text& first_cell) override;

@@ -57,8 +57,6 @@ void QtWindowServices::write_text(Control control, Property property, const Text
 int32_t QtWindowServices::read_integer(Control control, Property property) const {
   const QWidget* widget = window_.control(control);
   switch (property) {
-    case Property::kDisabled:
-      return widget->isEnabledTo(widget->parentWidget()) ? 0 : 1;
     case Property::kPosition: {
       const auto* bar = qobject_cast<const QProgressBar*>(widget);
       return bar == nullptr ? 0 : bar->value();
@@ -76,9 +74,6 @@ int32_t QtWindowServices::read_integer(Control control, Property property) const
 void QtWindowServices::write_integer(Control control, Property property, int32_t value) {
   QWidget* widget = window_.control(control);
   switch (property) {
-    case Property::kDisabled:
-      widget->setEnabled(value == 0);
-      break;
     case Property::kPosition:
       if (auto* bar = qobject_cast<QProgressBar*>(widget)) set_progress(*bar, value);
       break;
@@ -88,6 +83,16 @@ void QtWindowServices::write_integer(Control control, Property property, int32_t
     case Property::kText:
       break;
   }
+}
+
+bool QtWindowServices::is_enabled(Control control) const {
+  // A control of a disabled group box is greyed out too, but keeps its own state.
+  const QWidget* widget = window_.control(control);
+  return widget->isEnabledTo(widget->parentWidget());
+}
+
+void QtWindowServices::set_enabled(Control control, bool enabled) {
+  window_.control(control)->setEnabled(enabled);
 }
 
 // A progress bar repaints itself at once on every change of a percent, and each such repaint

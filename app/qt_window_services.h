@@ -17,6 +17,8 @@ class QtWindowServices final : public WindowServices {
   void write_text(Control control, Property property, const Text& value) override;
   int32_t read_integer(Control control, Property property) const override;
   void write_integer(Control control, Property property, int32_t value) override;
+  bool is_enabled(Control control) const override;
+  void set_enabled(Control control, bool enabled) override;
   void delete_all_rows(Control list) override;
   int32_t row_count(Control list) const override;
   int32_t append_row(Control list, const Text& first_cell) override;

@@ -41,10 +41,10 @@ class WindowEventHandlers {
 // Runs the handler of an item chosen in the row menu.
 inline void run_menu_item(WindowEventHandlers& handlers, MenuItem item) {
   switch (item) {
-    case MenuItem::跳转到网址:
+    case MenuItem::kOpenUrl:
       handlers.open_selected_url();
       break;
-    case MenuItem::复制网址:
+    case MenuItem::kCopyUrl:
       handlers.copy_selected_url();
       break;
   }

@@ -16,10 +16,13 @@ class WindowServices {
   // without text, or with another property, does nothing; reading another property gives "".
   virtual Text read_text(Control control, Property property) const = 0;
   virtual void write_text(Control control, Property property, const Text& value) = 0;
-  // kDisabled (0 or 1), kPosition and kSelectedRow; 0 for a property the control lacks, whose
-  // writes do nothing. Writing kSelectedRow outside the rows clears the selection.
+  // kPosition and kSelectedRow; 0 for a property the control lacks, whose writes do nothing.
+  // Writing kSelectedRow outside the rows clears the selection.
   virtual int32_t read_integer(Control control, Property property) const = 0;
   virtual void write_integer(Control control, Property property, int32_t value) = 0;
+  // Whether the control takes input; every control can be disabled.
+  virtual bool is_enabled(Control control) const = 0;
+  virtual void set_enabled(Control control, bool enabled) = 0;
 
   // The list view's rows and cells, counted from 0. Writing a cell that does not exist does
   // nothing; reading one gives "". Deleting the rows also clears the selection.

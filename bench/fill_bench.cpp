@@ -42,14 +42,14 @@ Text page_url(int rows) { return listing_page_url(number_to_text(rows)); }
 void BM_Handler(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   Program& program = *g_program;
-  program.services.write_text(Control::编辑框1, Property::kText, number_to_text(rows));
+  program.services.write_text(Control::kListingPageBox, Property::kText, number_to_text(rows));
   for (auto _ : state) {
     load_listing_page(program.context);
     state.PauseTiming();
     QApplication::processEvents();
     state.ResumeTiming();
   }
-  if (program.services.row_count(Control::超级列表框1) != rows) state.SkipWithError("rows");
+  if (program.services.row_count(Control::kThreadList) != rows) state.SkipWithError("rows");
 }
 BENCHMARK(BM_Handler)->Arg(20)->Arg(500)->Arg(5000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -57,7 +57,7 @@ BENCHMARK(BM_Handler)->Arg(20)->Arg(500)->Arg(5000)->UseRealTime()->Unit(benchma
 void BM_Repaint(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   Program& program = *g_program;
-  program.services.write_text(Control::编辑框1, Property::kText, number_to_text(rows));
+  program.services.write_text(Control::kListingPageBox, Property::kText, number_to_text(rows));
   for (auto _ : state) {
     state.PauseTiming();
     load_listing_page(program.context);

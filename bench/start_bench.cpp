@@ -64,16 +64,16 @@ int run_program_child(int argc, char** argv, int port, bool memory) {
   ForumEventHandlers handlers(context);
   window.load(handlers);
   wait_until_exposed(window);
-  const bool shown = !services.read_text(Control::标签2, Property::kText).empty();
+  const bool shown = !services.read_text(Control::kListingTotalLabel, Property::kText).empty();
   if (!memory) {
     report_shown(shown);
     return 0;
   }
   const long started = status_kilobytes("VmRSS");
-  services.write_text(Control::编辑框1, Property::kText, std::to_string(kLargePageRows));
+  services.write_text(Control::kListingPageBox, Property::kText, std::to_string(kLargePageRows));
   load_listing_page(context);
   QApplication::processEvents();
-  if (!shown || services.row_count(Control::超级列表框1) != kLargePageRows) return 1;
+  if (!shown || services.row_count(Control::kThreadList) != kLargePageRows) return 1;
   std::printf("%ld %ld\n", started, status_kilobytes("VmRSS"));
   return 0;
 }

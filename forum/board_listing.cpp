@@ -46,7 +46,7 @@ void show_board_page_count(ForumContext& forum) {
   const ExchangeStatus status = fetch_listing_page(forum, listing_page_url("1"));
   if (status.page_came()) {
     show_page_count(forum);
-    window.write_text(Control::透明标签1, Property::kText, {});
+    window.write_text(Control::kStatusNote, Property::kText, {});
   } else {
     show_load_failed(window, status);
   }
@@ -55,7 +55,7 @@ void show_board_page_count(ForumContext& forum) {
 
 void load_listing_page(ForumContext& forum) {
   WindowServices& window = forum.window;
-  window.delete_all_rows(Control::超级列表框1);
+  window.delete_all_rows(Control::kThreadList);
   const int32_t page = settle_requested_page(window, kListingPaging);
   show_load_started(window);
   const ExchangeStatus status = fetch_listing_page(forum, listing_page_url(number_to_text(page)));

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr Control kList = Control::超级列表框1;
+constexpr Control kList = Control::kThreadList;
 constexpr int32_t kTitleColumn = 1;
 constexpr int32_t kUrlColumn = 2;
 constexpr int32_t kAuthorColumn = 3;
@@ -21,7 +21,7 @@ int32_t append_numbered_row(WindowServices& window) {
 
 void show_fill_progress(WindowServices& window, size_t done, size_t total) {
   const auto share = static_cast<int32_t>(static_cast<double>(done) * 100 / total);
-  window.write_integer(Control::进度条1, Property::kPosition, share);
+  window.write_integer(Control::kProgressBar, Property::kPosition, share);
 }
 
 void finish_fill(WindowServices& window, size_t listed, int32_t found) {
@@ -36,8 +36,8 @@ void finish_fill(WindowServices& window, size_t listed, int32_t found) {
   if (static_cast<size_t>(found) > listed) {
     note = join_texts(note, cut_prefix, number_to_text(found), cut_suffix);
   }
-  window.write_integer(Control::进度条1, Property::kPosition, 0);
-  window.write_text(Control::透明标签1, Property::kText, note);
+  window.write_integer(Control::kProgressBar, Property::kPosition, 0);
+  window.write_text(Control::kStatusNote, Property::kText, note);
 }
 
 std::u16string shown_text(const Text& html) {

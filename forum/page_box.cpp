@@ -31,6 +31,6 @@ int32_t settle_requested_page(WindowServices& window, const PagingControls& pagi
 
 void show_paging_buttons(WindowServices& window, const PagingControls& paging, int32_t page) {
   const std::optional<int32_t> total = known_total(window, paging);
-  window.write_integer(paging.previous, Property::kDisabled, page > 1 ? 0 : 1);
-  window.write_integer(paging.next, Property::kDisabled, !total || page < *total ? 0 : 1);
+  window.set_enabled(paging.previous, page > 1);
+  window.set_enabled(paging.next, !total || page < *total);
 }

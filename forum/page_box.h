@@ -13,10 +13,12 @@ struct PagingControls {
   Control next;
 };
 
-inline constexpr PagingControls kListingPaging{Control::编辑框1, Control::标签2, Control::按钮2,
-                                               Control::按钮3};
-inline constexpr PagingControls kSearchPaging{Control::编辑框3, Control::标签5, Control::按钮6,
-                                              Control::按钮5};
+inline constexpr PagingControls kListingPaging{
+    Control::kListingPageBox, Control::kListingTotalLabel, Control::kListingPreviousButton,
+    Control::kListingNextButton};
+inline constexpr PagingControls kSearchPaging{Control::kSearchPageBox, Control::kSearchTotalLabel,
+                                              Control::kSearchPreviousButton,
+                                              Control::kSearchNextButton};
 
 // Adds step to the page number the box reads (its text as an integer, so free text reads 0),
 // in floating point, and writes the sum back as plain decimal text.

@@ -39,7 +39,7 @@ Text repeated(const Text& unit, int times) {
 class PageFaultsTest : public testing::Test {
  protected:
   std::chrono::steady_clock::duration load_page(const std::string& page) {
-    window_.control(Control::编辑框1).text = page;
+    window_.control(Control::kListingPageBox).text = page;
     const auto start = std::chrono::steady_clock::now();
     load_listing_page(forum_);
     return std::chrono::steady_clock::now() - start;
@@ -175,7 +175,7 @@ TEST_F(PageFaultsTest, SearchRowAddressWithShellMetacharactersIsOpenedWhole) {
   run_title_search(forum_);
   ASSERT_EQ(window_.rows().size(), 1u);
   EXPECT_EQ(window_.rows()[0][2], address);
-  window_.control(Control::超级列表框1).selected_row = 0;
+  window_.control(Control::kThreadList).selected_row = 0;
   open_selected_url(forum_);
   EXPECT_EQ(window_.opened_urls(), std::vector<Text>{address});
 }

@@ -9,12 +9,12 @@ namespace {
 constexpr int32_t kUrlColumn = 2;
 
 int32_t selected_row(const WindowServices& window) {
-  return window.read_integer(Control::超级列表框1, Property::kSelectedRow);
+  return window.read_integer(Control::kThreadList, Property::kSelectedRow);
 }
 
 // The selected row's address; empty when no row is selected.
 Text selected_url(const WindowServices& window) {
-  return window.cell_text(Control::超级列表框1, selected_row(window), kUrlColumn);
+  return window.cell_text(Control::kThreadList, selected_row(window), kUrlColumn);
 }
 
 bool is_web_address(const Text& url) {
@@ -27,7 +27,7 @@ bool is_web_address(const Text& url) {
 // Without a row (an empty list, a click below the last row) the menu's items lead nowhere, so
 // they are greyed out.
 void show_row_menu(ForumContext& forum) {
-  forum.window.pop_up_menu(Menu::操作, selected_row(forum.window) >= 0);
+  forum.window.pop_up_menu(Menu::kRowMenu, selected_row(forum.window) >= 0);
 }
 
 void open_selected_url(ForumContext& forum) { open_url(forum.window, selected_url(forum.window)); }

@@ -28,10 +28,10 @@ ThreadRow result_row(RegexObject& regex, int32_t match) {
 void search_again(ForumContext& forum) {
   WindowServices& window = forum.window;
   RegexObject& regex = forum.state.page_regex;
-  window.delete_all_rows(Control::超级列表框1);
+  window.delete_all_rows(Control::kThreadList);
   show_load_started(window);
 
-  const Text keyword = url_encode(window.read_text(Control::编辑框2, Property::kText));
+  const Text keyword = url_encode(window.read_text(Control::kSearchKeywordBox, Property::kText));
   ForumPage answer = fetch_forum_page(forum.internet, search_form_url(),
                                       search_form_body(keyword, forum.state.form_hash));
   forum.state.search_page_text = std::move(answer.text);

@@ -26,7 +26,7 @@ void open_every_row(ForumContext& forum, FakeWindow& window) {
   const Text on_the_forum = forum_base_url() + "/";
   for (const FakeWindow::Row& row : window.rows()) FUZZ_CHECK(row[2].starts_with(on_the_forum));
   for (size_t row = 0; row < window.rows().size(); ++row) {
-    window.control(Control::超级列表框1).selected_row = static_cast<int32_t>(row);
+    window.control(Control::kThreadList).selected_row = static_cast<int32_t>(row);
     open_selected_url(forum);
   }
   for (const Text& url : window.opened_urls()) FUZZ_CHECK(is_web_address(url));
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(window.rows().size() == static_cast<size_t>(state.page_regex.match_count()));
   open_every_row(forum, window);
 
-  window.control(Control::编辑框2).text = "a";
+  window.control(Control::kSearchKeywordBox).text = "a";
   run_title_search(forum);
   open_every_row(forum, window);
   FUZZ_CHECK(state.form_hash.size() <= 32);
