@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "app/control_table.h"
 #include "text/code_page.h"
+#include "window/control_table.h"
 
 namespace {
 

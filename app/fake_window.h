@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/control.h"
-#include "app/window_event_handlers.h"
-#include "app/window_services.h"
 #include "text/text.h"
+#include "window/control.h"
+#include "window/window_event_handlers.h"
+#include "window/window_services.h"
 
 // A window for tests of the handlers: it records what they do to the controls, the list, the
 // clipboard, message boxes and the browser, and plays back menu choices a test has queued.

@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
   // One client for the whole run, so that the forum's cookies, its open connection and its TLS
   // session last from request to request.
   CurlInternetClient internet;
-  return start_program(argc, argv, [&internet](ProgramState& state, WindowServices& window) {
+  return start_program(argc, argv, [&internet](WindowServices& window) {
     internet.set_waiting_routine([&window] { return window.wait_a_moment(); });
-    return std::make_unique<ForumEventHandlers>(ForumContext{state, window, internet});
+    return std::make_unique<ForumEventHandlers>(window, internet);
   });
 }

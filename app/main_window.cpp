@@ -18,13 +18,13 @@
 #include <limits>
 #include <utility>
 
-#include "app/control_table.h"
 #include "app/integer_edit.h"
 #include "app/key_codes.h"
 #include "app/qt_text.h"
 #include "app/report_list.h"
 #include "app/runtime_error_box.h"
 #include "text/code_page.h"
+#include "window/control_table.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <QWidget>
 #include <map>
 
-#include "app/control.h"
 #include "app/handler_runner.h"
-#include "app/window_event_handlers.h"
+#include "window/control.h"
+#include "window/window_event_handlers.h"
 
 class QScreen;
 class ReportList;

@@ -12,10 +12,10 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "app/control_table.h"
 #include "app/qt_text.h"
 #include "app/report_list.h"
 #include "text/runtime_error.h"
+#include "window/control_table.h"
 
 namespace {
 

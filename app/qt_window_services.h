@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 
 #include "app/main_window.h"
-#include "app/window_services.h"
+#include "window/window_services.h"
 
 // The window services over the real main window, the system clipboard, Qt's message boxes and
 // the desktop's URL handlers.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window_event_handlers.h"
+#include "window/window_event_handlers.h"
 
 // Handlers for tests: each call is recorded by its handler's name (with the key code and
 // modifier state of a key press), and on_call, when set, runs inside it.

@@ -7,8 +7,8 @@
 #include <QResizeEvent>
 #include <algorithm>
 
-#include "app/control_table.h"
 #include "app/qt_text.h"
+#include "window/control_table.h"
 
 namespace {
 

@@ -28,11 +28,9 @@ namespace {
 struct Program {
   BenchForum forum;
   std::unique_ptr<CurlInternetClient> internet = client_for_bench_forum(forum.port());
-  ProgramState state;
   MainWindow window;
   QtWindowServices services{window};
-  ForumContext context{state, services, *internet};
-  ForumEventHandlers handlers{context};
+  ForumEventHandlers handlers{services, *internet};
 };
 Program* g_program = nullptr;
 
@@ -44,7 +42,7 @@ void BM_Handler(benchmark::State& state) {
   Program& program = *g_program;
   program.services.write_text(Control::kListingPageBox, Property::kText, number_to_text(rows));
   for (auto _ : state) {
-    load_listing_page(program.context);
+    program.handlers.load_listing_page();
     state.PauseTiming();
     QApplication::processEvents();
     state.ResumeTiming();
@@ -60,7 +58,7 @@ void BM_Repaint(benchmark::State& state) {
   program.services.write_text(Control::kListingPageBox, Property::kText, number_to_text(rows));
   for (auto _ : state) {
     state.PauseTiming();
-    load_listing_page(program.context);
+    program.handlers.load_listing_page();
     state.ResumeTiming();
     QApplication::processEvents();
   }

@@ -57,11 +57,9 @@ int run_program_child(int argc, char** argv, int port, bool memory) {
   keep_body_memory_warm();
   const std::unique_ptr<CurlInternetClient> internet = client_for_bench_forum(port);
   QApplication application(argc, argv);
-  ProgramState state;
   MainWindow window;
   QtWindowServices services(window);
-  ForumContext context{state, services, *internet};
-  ForumEventHandlers handlers(context);
+  ForumEventHandlers handlers(services, *internet);
   window.load(handlers);
   wait_until_exposed(window);
   const bool shown = !services.read_text(Control::kListingTotalLabel, Property::kText).empty();
@@ -71,7 +69,7 @@ int run_program_child(int argc, char** argv, int port, bool memory) {
   }
   const long started = status_kilobytes("VmRSS");
   services.write_text(Control::kListingPageBox, Property::kText, std::to_string(kLargePageRows));
-  load_listing_page(context);
+  handlers.load_listing_page();
   QApplication::processEvents();
   if (!shown || services.row_count(Control::kThreadList) != kLargePageRows) return 1;
   std::printf("%ld %ld\n", started, status_kilobytes("VmRSS"));

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/window_services.h"
 #include "forum/program_state.h"
 #include "web/internet_client.h"
+#include "window/window_services.h"
 
 // What a window handler works with: the shared program state, the window, and the client
 // that fetches the forum's pages.

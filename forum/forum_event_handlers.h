@@ -1,13 +1,19 @@
 #pragma once
 
-#include "app/window_event_handlers.h"
 #include "forum/forum_context.h"
+#include "window/window_event_handlers.h"
 
 // The main window's events, answered by the board listing, the title search and the row
-// actions.
+// actions over the program state these handlers own.
 class ForumEventHandlers final : public WindowEventHandlers {
  public:
-  explicit ForumEventHandlers(ForumContext forum) : forum_(forum) {}
+  ForumEventHandlers(WindowServices& window, InternetClient& internet)
+      : forum_{state_, window, internet} {}
+  ForumEventHandlers(const ForumEventHandlers&) = delete;
+  ForumEventHandlers& operator=(const ForumEventHandlers&) = delete;
+  // Frees the program state in the order it was built: the listing page text, then page_regex,
+  // then the search page text (members go in reverse order of declaration).
+  ~ForumEventHandlers() override { Text().swap(state_.listing_page_text); }
 
   void show_board_page_count() override;
   void load_listing_page() override;
@@ -25,5 +31,6 @@ class ForumEventHandlers final : public WindowEventHandlers {
   void copy_selected_url() override;
 
  private:
+  ProgramState state_;
   ForumContext forum_;
 };

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/window_services.h"
 #include "regex/regex_object.h"
 #include "text/text.h"
+#include "window/window_services.h"
 
 // One thread as a page lists it (GBK): the title and the author as the page writes them, with
 // their character references, and the thread's full address.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/window_services.h"
 #include "text/text.h"
 #include "web/exchange_status.h"
+#include "window/window_services.h"
 
 // The note over the progress bar tells what a load is doing and how it ended.
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/window_services.h"
+#include "window/window_services.h"
 
 // The paging controls of the listing and of the search: a page box, the label with the page
 // total (empty while unknown) and the two stepping buttons.

@@ -5,8 +5,8 @@
 #include "regex/regex_object.h"
 #include "text/text.h"
 
-// What the window's handlers share while the program runs. Built before the window loads and
-// released after the message loop ends.
+// What the window's handlers share while the program runs. The handlers own it: built with them
+// before the window loads, released with them after the message loop ends.
 struct ProgramState {
   Text listing_page_text;         // the last board listing page fetched
   Text search_page_text;          // the search answer, then the result page

@@ -1,8 +1,8 @@
 #include "forum/row_actions.h"
 
-#include "app/window_event_handlers.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
+#include "window/window_event_handlers.h"
 
 namespace {
 

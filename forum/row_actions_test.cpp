@@ -27,9 +27,8 @@ class RowActionsTest : public testing::Test {
   }
 
   std::unique_ptr<CurlInternetClient> internet_ = client_for(1);
-  ProgramState state_;
   FakeWindow window_;
-  ForumEventHandlers handlers_{ForumContext{state_, window_, *internet_}};
+  ForumEventHandlers handlers_{window_, *internet_};
   const Text copied_ = gbk_from_utf8("完成复制");
   const Text url_ = "http://127.0.0.1:8098/thread-1001-1-1.html";
 };

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "app/window_event_handlers.h"
 #include "forum/form_hash.h"
 #include "forum/forum_page.h"
 #include "forum/forum_site.h"
@@ -11,6 +10,7 @@
 #include "forum/page_box.h"
 #include "text/text_primitives.h"
 #include "text/url_encoding.h"
+#include "window/window_event_handlers.h"
 
 namespace {
 

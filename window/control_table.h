@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/control.h"
+#include "window/control.h"
 
 // The main window as data: its frame, its controls, the list view's columns and the row menu.
 // Texts are UTF-8; places are in the container's client area, in pixels.

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/control.h"
+#include "window/control.h"
 
 // The key codes the window reports for Enter, C, F10 and the Menu key, and the modifier state
 // for Ctrl and for Shift.

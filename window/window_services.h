@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/control.h"
 #include "text/text.h"
+#include "window/control.h"
 
 // The one way the handlers reach the window, the clipboard, message boxes and the browser.
 // Every text crossing it is GBK.
