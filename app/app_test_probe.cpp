@@ -27,10 +27,10 @@
 
 #include "app/runtime_error_box.h"
 #include "app/start_program.h"
+#include "testing/loopback_fixtures.h"
 #include "text/code_page.h"
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
-#include "web/loopback_fixtures.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 
 #include "app/main_window.h"
 #include "app/qt_window_services.h"
-#include "app/recording_event_handlers.h"
 #include "app/report_list.h"
+#include "testing/loopback_fixtures.h"
+#include "testing/recording_event_handlers.h"
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
-#include "web/loopback_fixtures.h"
 
 namespace {
 

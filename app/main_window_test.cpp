@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "app/fake_window.h"
 #include "app/qt_text.h"
 #include "app/qt_window_services.h"
-#include "app/recording_event_handlers.h"
 #include "app/report_list.h"
+#include "testing/fake_window.h"
+#include "testing/recording_event_handlers.h"
 #include "text/code_page.h"
 #include "window/control_table.h"
 

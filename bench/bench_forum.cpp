@@ -24,15 +24,7 @@ BenchForum::BenchForum() {
   // pieces would otherwise wait for the client's delayed acknowledgement of the first.
   server_.set_tcp_nodelay(true);
   port_ = server_.bind_to_any_port("127.0.0.1");
-  serving_ = std::thread([this] { server_.listen_after_bind(); });
-  for (int waited = 0; waited < 5000 && !server_.is_running(); ++waited) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
-
-BenchForum::~BenchForum() {
-  server_.stop();
-  serving_.join();
+  serving_.emplace(server_, [this] { server_.listen_after_bind(); });
 }
 
 std::unique_ptr<CurlInternetClient> client_for_bench_forum(int port) {

@@ -3,8 +3,9 @@
 #include <httplib.h>
 
 #include <memory>
-#include <thread>
+#include <optional>
 
+#include "testing/serving_thread.h"
 #include "text/text.h"
 #include "web/curl_internet_client.h"
 
@@ -17,7 +18,6 @@ inline constexpr int kBenchRowCounts[] = {20, 500, 5000};
 class BenchForum {
  public:
   BenchForum();
-  ~BenchForum();
   BenchForum(const BenchForum&) = delete;
   BenchForum& operator=(const BenchForum&) = delete;
 
@@ -26,7 +26,7 @@ class BenchForum {
  private:
   httplib::Server server_;
   int port_ = -1;
-  std::thread serving_;
+  std::optional<ServingThread<httplib::Server>> serving_;
 };
 
 // A client whose connections to the program's forum address go to the bench forum.

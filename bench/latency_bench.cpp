@@ -21,13 +21,13 @@
 #include "demo_forum/demo_site.h"
 #include "forum/forum_site.h"
 #include "regex/regex_object.h"
+#include "testing/loopback_fixtures.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 #include "text/url_encoding.h"
 #include "web/body_memory.h"
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
-#include "web/loopback_fixtures.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 
 #include "demo_forum/html_text.h"
 #include "demo_forum/listing_page.h"
-#include "demo_forum/loopback_forum.h"
 #include "demo_forum/title_search.h"
 #include "forum/forum_site.h"
 #include "regex/regex_object.h"
+#include "testing/loopback_forum.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 #include "text/url_encoding.h"

@@ -9,8 +9,8 @@
 #include "demo_forum/board_threads.h"
 #include "demo_forum/html_text.h"
 #include "demo_forum/listing_page.h"
-#include "demo_forum/loopback_forum.h"
 #include "demo_forum/title_search.h"
+#include "testing/loopback_forum.h"
 #include "text/code_page.h"
 #include "text/url_encoding.h"
 

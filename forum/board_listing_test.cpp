@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/fake_window.h"
 #include "demo_forum/listing_page.h"
 #include "forum/forum_site.h"
 #include "forum/list_filling.h"
-#include "forum/test_forums.h"
+#include "testing/fake_window.h"
+#include "testing/test_forums.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/fake_window.h"
 #include "forum/board_listing.h"
 #include "forum/forum_site.h"
 #include "forum/list_filling.h"
 #include "forum/row_actions.h"
-#include "forum/test_forums.h"
 #include "forum/title_search.h"
+#include "testing/fake_window.h"
+#include "testing/test_forums.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 

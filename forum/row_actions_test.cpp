@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "app/fake_window.h"
 #include "forum/forum_event_handlers.h"
-#include "forum/test_forums.h"
+#include "testing/fake_window.h"
+#include "testing/test_forums.h"
 #include "text/code_page.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/fake_window.h"
 #include "demo_forum/title_search.h"
 #include "forum/board_listing.h"
 #include "forum/forum_site.h"
-#include "forum/test_forums.h"
+#include "testing/fake_window.h"
+#include "testing/test_forums.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 

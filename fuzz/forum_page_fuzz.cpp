@@ -6,13 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/fake_window.h"
 #include "forum/board_listing.h"
 #include "forum/forum_site.h"
 #include "forum/row_actions.h"
 #include "forum/title_search.h"
 #include "fuzz/fuzz_fields.h"
 #include "fuzz/served_page_client.h"
+#include "testing/fake_window.h"
 #include "text/text_primitives.h"
 
 namespace {

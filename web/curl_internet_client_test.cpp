@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <tuple>
 
-#include "web/faulty_peer.h"
+#include "testing/faulty_peer.h"
+#include "testing/keep_alive_peer.h"
+#include "testing/loopback_fixtures.h"
 #include "web/fetch_web_page.h"
-#include "web/keep_alive_peer.h"
-#include "web/loopback_fixtures.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "testing/faulty_peer.h"
+#include "testing/loopback_fixtures.h"
 #include "web/curl_internet_client.h"
-#include "web/faulty_peer.h"
 #include "web/fetch_web_page.h"
-#include "web/loopback_fixtures.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "web/keep_alive_peer.h"
+#include "testing/keep_alive_peer.h"
 
-#include "web/loopback_fixtures.h"
+#include "testing/loopback_fixtures.h"
 
 #include <strings.h>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "web/loopback_fixtures.h"
+#include "testing/loopback_fixtures.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -64,15 +64,8 @@ int port_of(int fd) {
 }
 
 ServerThread::ServerThread(httplib::Server& server)
-    : server_(server), port_(server.bind_to_any_port("127.0.0.1")) {
-  thread_ = std::thread([this] { server_.listen_after_bind(); });
-  while (!server_.is_running()) std::this_thread::sleep_for(1ms);
-}
-
-ServerThread::~ServerThread() {
-  server_.stop();
-  thread_.join();
-}
+    : port_(server.bind_to_any_port("127.0.0.1")),
+      serving_(server, [&server] { server.listen_after_bind(); }) {}
 
 std::string ServerThread::url(const std::string& path, const std::string& scheme) const {
   return scheme + "://127.0.0.1:" + std::to_string(port_) + path;

@@ -1,8 +1,8 @@
-#include "app/fake_window.h"
+#include "testing/fake_window.h"
 
 #include <gtest/gtest.h>
 
-#include "app/recording_event_handlers.h"
+#include "testing/recording_event_handlers.h"
 
 namespace {
 

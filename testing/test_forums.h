@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 
 #include "demo_forum/demo_forum_server.h"
 #include "demo_forum/demo_site.h"
+#include "testing/serving_thread.h"
 #include "text/text.h"
 #include "web/curl_internet_client.h"
 
@@ -30,16 +32,15 @@ std::unique_ptr<CurlInternetClient> client_for(
 class LoopbackDemoForum {
  public:
   explicit LoopbackDemoForum(FormHashCheck form_hash_check = FormHashCheck::kSession);
-  ~LoopbackDemoForum();
 
   int port() const { return port_; }
   const DemoSite& site() const { return site_; }
 
  private:
   DemoForumServer server_;
-  int port_ = -1;
+  int port_;
   DemoSite site_;
-  std::thread serving_;
+  ServingThread<DemoForumServer> serving_;
 };
 
 // A forum of hand-made pages: each path answers with its page (GBK), others with 404. It keeps
@@ -61,7 +62,6 @@ class FixtureForum {
  private:
   httplib::Server server_;
   int port_ = -1;
-  std::thread serving_;
   mutable std::mutex mutex_;
   std::condition_variable closing_changed_;
   bool closing_ = false;
@@ -70,6 +70,7 @@ class FixtureForum {
   std::map<std::string, std::string> redirects_;
   std::vector<std::string> requested_paths_;
   std::vector<std::string> posted_bodies_;
+  std::optional<ServingThread<httplib::Server>> serving_;
 };
 
 // A listing page with the page-count marker (unless page_count is empty) and `rows` thread rows

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "testing/serving_thread.h"
+
 // Test fixtures: real servers, a real proxy and certificates, all on 127.0.0.1 and in temporary
 // folders that go away with them.
 
@@ -18,7 +20,6 @@
 class ServerThread {
  public:
   explicit ServerThread(httplib::Server& server);
-  ~ServerThread();
   ServerThread(const ServerThread&) = delete;
   ServerThread& operator=(const ServerThread&) = delete;
 
@@ -27,9 +28,8 @@ class ServerThread {
   std::string url(const std::string& path, const std::string& scheme = "http") const;
 
  private:
-  httplib::Server& server_;
   int port_;
-  std::thread thread_;
+  ServingThread<httplib::Server> serving_;
 };
 
 // Makes server answer a GET of path with body, declared in full but sent in pieces with a pause

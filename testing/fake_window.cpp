@@ -1,4 +1,4 @@
-#include "app/fake_window.h"
+#include "testing/fake_window.h"
 
 #include <algorithm>
 #include <string>

@@ -1,6 +1,6 @@
-#include "web/faulty_peer.h"
+#include "testing/faulty_peer.h"
 
-#include "web/loopback_fixtures.h"
+#include "testing/loopback_fixtures.h"
 
 #include <sys/socket.h>
 #include <sys/time.h>
