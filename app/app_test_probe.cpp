@@ -32,6 +32,17 @@
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
 
+using app::report_runtime_error;
+using app::start_program;
+using testing::serve_in_pieces;
+using testing::ServerThread;
+using text::gbk_from_utf8;
+using text::Text;
+using web::CurlInternetClient;
+using web::fetch_web_page;
+using window::WindowEventHandlers;
+using window::WindowServices;
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdio>
 
+namespace app {
+
 namespace {
 
 constexpr std::string_view kForumOption = "--forum";
@@ -123,3 +125,5 @@ std::optional<int> answer_without_window(const CommandLine& command_line) {
   }
   return std::nullopt;
 }
+
+}  // namespace app

@@ -23,6 +23,15 @@
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
 
+namespace app {
+
+using testing::RecordingEventHandlers;
+using testing::serve_in_pieces;
+using testing::ServerThread;
+using web::CurlInternetClient;
+using web::fetch_web_page;
+using window::Control;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -221,3 +230,5 @@ TEST_F(SlowLoadTest, NoHandlerRunsInsideAnother) {
 }
 
 }  // namespace
+
+}  // namespace app

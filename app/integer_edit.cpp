@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace app {
+
 namespace {
 
 bool is_integer_character(QChar c) { return (c >= u'0' && c <= u'9') || c == u'-'; }
@@ -76,3 +78,5 @@ void IntegerEdit::focusOutEvent(QFocusEvent* event) {
   }
   QLineEdit::focusOutEvent(event);
 }
+
+}  // namespace app

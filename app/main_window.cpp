@@ -26,6 +26,27 @@
 #include "text/code_page.h"
 #include "window/control_table.h"
 
+namespace app {
+
+using text::gbk_from_utf8;
+using text::Text;
+using window::Control;
+using window::ControlDefinition;
+using window::ControlKind;
+using window::definition_of;
+using window::kControlTable;
+using window::kMainWindowCaption;
+using window::kMainWindowClientHeight;
+using window::kMainWindowClientWidth;
+using window::kRowMenuCaption;
+using window::kRowMenuItems;
+using window::Menu;
+using window::MenuItem;
+using window::MenuItemDefinition;
+using window::Place;
+using window::run_menu_item;
+using window::WindowEventHandlers;
+
 namespace {
 
 struct ClickWiring {
@@ -306,3 +327,5 @@ void MainWindow::pop_up_menu(Menu menu, bool items_enabled) {
       this, [this, item] { runner_.run([this, item] { run_menu_item(*handlers_, item); }); },
       Qt::QueuedConnection);
 }
+
+}  // namespace app

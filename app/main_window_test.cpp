@@ -31,6 +31,21 @@
 #include "text/code_page.h"
 #include "window/control_table.h"
 
+namespace app {
+
+using testing::FakeWindow;
+using testing::RecordingEventHandlers;
+using text::gbk_from_utf8;
+using text::Text;
+using window::Control;
+using window::ControlDefinition;
+using window::definition_of;
+using window::kControlTable;
+using window::kListColumns;
+using window::Menu;
+using window::Property;
+using window::WindowServices;
+
 namespace {
 
 // The window as it must open, written out independently of the control table.
@@ -718,5 +733,7 @@ TEST_F(MainWindowTest, AddressWithShellMetacharactersReachesTheOpenerWhole) {
 }
 
 }  // namespace
+
+}  // namespace app
 
 #include "main_window_test.moc"

@@ -17,6 +17,14 @@
 #include "text/runtime_error.h"
 #include "window/control_table.h"
 
+namespace app {
+
+using text::Text;
+using window::Control;
+using window::definition_of;
+using window::Menu;
+using window::Property;
+
 namespace {
 
 QString text_of(const QWidget* widget) {
@@ -173,4 +181,6 @@ void QtWindowServices::open_url(const Text& url) {
   }
 }
 
-void QtWindowServices::raise_runtime_error(int32_t number) { ::raise_runtime_error(number); }
+void QtWindowServices::raise_runtime_error(int32_t number) { text::raise_runtime_error(number); }
+
+}  // namespace app

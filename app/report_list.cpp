@@ -10,6 +10,11 @@
 #include "app/qt_text.h"
 #include "window/control_table.h"
 
+namespace app {
+
+using window::kListColumns;
+using window::ListColumn;
+
 namespace {
 
 // The whole text of a cell, kept beside the part of it that shows.
@@ -160,3 +165,5 @@ void ReportList::show_selection(bool shown) {
   }
   setPalette(hidden);
 }
+
+}  // namespace app

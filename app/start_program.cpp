@@ -10,6 +10,11 @@
 #include "app/runtime_error_box.h"
 #include "text/runtime_error.h"
 
+namespace app {
+
+using text::set_runtime_error_reporter;
+using window::WindowEventHandlers;
+
 namespace {
 
 // The handlers outlive the window, whose last events they answer, and are released by an exit
@@ -39,3 +44,5 @@ int start_program(int argc, char** argv, const HandlerFactory& make_handlers) {
   exit_routines.run();
   return 0;
 }
+
+}  // namespace app

@@ -8,6 +8,17 @@
 #include "text/text_primitives.h"
 #include "web/url_parts.h"
 
+using demo_forum::board_threads;
+using demo_forum::listing_page;
+using forum::forum_base_url;
+using text::join_texts;
+using text::number_to_text;
+using text::Text;
+using web::CurlClientSettings;
+using web::CurlInternetClient;
+using web::url_host;
+using web::url_port;
+
 BenchForum::BenchForum() {
   const auto first_page = std::make_shared<Text>(demo_listing_page());
   server_.Get("/forum-98-1.html", [first_page](const httplib::Request&, httplib::Response& r) {

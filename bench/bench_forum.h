@@ -26,12 +26,12 @@ class BenchForum {
  private:
   httplib::Server server_;
   int port_ = -1;
-  std::optional<ServingThread<httplib::Server>> serving_;
+  std::optional<testing::ServingThread<httplib::Server>> serving_;
 };
 
 // A client whose connections to the program's forum address go to the bench forum.
-std::unique_ptr<CurlInternetClient> client_for_bench_forum(int port);
+std::unique_ptr<web::CurlInternetClient> client_for_bench_forum(int port);
 
 // The demo forum's first listing page, and a page of `rows` rows as served above.
-Text demo_listing_page();
-Text listing_page_of_rows(int rows);
+text::Text demo_listing_page();
+text::Text listing_page_of_rows(int rows);

@@ -10,6 +10,9 @@
 
 #include <algorithm>
 
+using testing::listening_loopback_socket;
+using testing::port_of;
+
 namespace {
 
 // Pieces go on as soon as they are due, never held back to be joined with later ones.

@@ -23,6 +23,11 @@
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
 
+using text::ByteBuffer;
+using web::CurlInternetClient;
+using web::fetch_web_page;
+using web::keep_body_memory_warm;
+
 namespace {
 
 constexpr size_t kBodySize = 20 << 20;

@@ -23,6 +23,21 @@
 #include "web/body_memory.h"
 #include "web/fetch_web_page.h"
 
+using app::MainWindow;
+using app::QtWindowServices;
+using forum::ForumEventHandlers;
+using forum::listing_page_url;
+using forum::listing_row_pattern;
+using regex::RegexObject;
+using text::bytes_to_text;
+using text::number_to_text;
+using text::Text;
+using web::CurlInternetClient;
+using web::fetch_web_page;
+using web::keep_body_memory_warm;
+using window::Control;
+using window::Property;
+
 namespace {
 
 struct Program {

@@ -29,6 +29,24 @@
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
 
+using demo_forum::build_demo_site;
+using demo_forum::DemoForumServer;
+using demo_forum::DemoSite;
+using demo_forum::FormHashCheck;
+using forum::search_form_body;
+using forum::search_pager_pattern;
+using regex::RegexObject;
+using testing::test_certificates;
+using testing::TestCertificates;
+using text::ByteBuffer;
+using text::bytes_to_text;
+using text::split_at;
+using text::Text;
+using text::url_encode;
+using web::CurlInternetClient;
+using web::fetch_web_page;
+using web::keep_body_memory_warm;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -23,6 +23,17 @@
 #include "text/code_page.h"
 #include "web/body_memory.h"
 
+using forum::listing_row_pattern;
+using regex::make_pcre2_regex_component;
+using regex::RegexComponent;
+using regex::RegexObject;
+using regex::SearchedText;
+using text::decode_to_utf16;
+using text::kAnsiCodePage;
+using text::Text;
+using text::utf8_from_gbk;
+using web::keep_body_memory_warm;
+
 namespace {
 
 constexpr int kLargePageRows = 5000;

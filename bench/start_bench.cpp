@@ -32,6 +32,14 @@
 #include "forum/forum_event_handlers.h"
 #include "web/body_memory.h"
 
+using app::MainWindow;
+using app::QtWindowServices;
+using forum::ForumEventHandlers;
+using web::CurlInternetClient;
+using web::keep_body_memory_warm;
+using window::Control;
+using window::Property;
+
 namespace {
 
 std::string g_self;

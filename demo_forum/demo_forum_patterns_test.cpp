@@ -21,6 +21,21 @@
 #include "text/text_primitives.h"
 #include "text/url_encoding.h"
 
+namespace demo_forum {
+
+using forum::listing_row_pattern_for;
+using forum::page_count_pattern;
+using forum::search_pager_pattern;
+using forum::search_row_pattern_for;
+using regex::RegexObject;
+using testing::LoopbackForum;
+using text::gbk_from_utf8;
+using text::join_texts;
+using text::lower_case_text;
+using text::Text;
+using text::url_encode;
+using text::utf8_from_gbk;
+
 namespace {
 
 class DemoForumPatternsTest : public testing::Test {
@@ -164,3 +179,5 @@ TEST_F(DemoForumPatternsTest, SearchPatternsReadThePageCountAndExactlyTheGenerat
 }
 
 }  // namespace
+
+}  // namespace demo_forum

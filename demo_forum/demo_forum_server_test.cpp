@@ -14,6 +14,14 @@
 #include "text/code_page.h"
 #include "text/url_encoding.h"
 
+namespace demo_forum {
+
+using testing::LoopbackForum;
+using text::gbk_from_utf8;
+using text::Text;
+using text::url_encode;
+using text::utf8_from_gbk;
+
 namespace {
 
 class DemoForumServerTest : public testing::Test {
@@ -200,3 +208,5 @@ TEST(DemoForumSessions, RowsRepliedToSinceTheLastVisitHaveNewReplies) {
 }
 
 }  // namespace
+
+}  // namespace demo_forum

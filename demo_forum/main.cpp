@@ -7,6 +7,11 @@
 #include "demo_forum/demo_forum_server.h"
 #include "demo_forum/demo_site.h"
 
+using demo_forum::build_demo_site;
+using demo_forum::DemoForumServer;
+using demo_forum::DemoSite;
+using demo_forum::FormHashCheck;
+
 namespace {
 
 constexpr int kDefaultPort = 8098;

@@ -11,6 +11,17 @@
 #include "text/text_primitives.h"
 #include "window/window_event_handlers.h"
 
+namespace forum {
+
+using regex::RegexObject;
+using text::number_to_text;
+using text::Text;
+using web::ExchangeStatus;
+using window::Control;
+using window::kEnterKeyCode;
+using window::Property;
+using window::WindowServices;
+
 namespace {
 
 // Fetches a listing page and keeps its text (empty unless it came) and its form token for the
@@ -84,3 +95,5 @@ void previous_listing_page(ForumContext& forum) {
 void listing_page_key_down(ForumContext& forum, int32_t key_code, int32_t /*modifiers*/) {
   if (key_code == kEnterKeyCode) load_listing_page(forum);
 }
+
+}  // namespace forum

@@ -14,6 +14,28 @@
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 
+namespace forum {
+
+using demo_forum::BoardThread;
+using demo_forum::listing_page_rows;
+using demo_forum::listing_thread_url;
+using demo_forum::shown_author;
+using testing::client_for;
+using testing::FakeWindow;
+using testing::FixtureForum;
+using testing::listing_author;
+using testing::listing_fixture_page;
+using testing::listing_title;
+using testing::listing_url;
+using testing::LoopbackDemoForum;
+using text::gbk_from_utf8;
+using text::join_texts;
+using text::number_to_text;
+using text::Text;
+using web::CurlInternetClient;
+using window::Control;
+using window::kEnterKeyCode;
+
 namespace {
 
 class BoardListingTest : public testing::Test {
@@ -313,3 +335,5 @@ TEST(BoardListingOnDemoForum, ListsTheThreadsOfTheRequestedPage) {
 }
 
 }  // namespace
+
+}  // namespace forum

@@ -3,17 +3,19 @@
 #include "forum/forum_context.h"
 #include "window/window_event_handlers.h"
 
+namespace forum {
+
 // The main window's events, answered by the board listing, the title search and the row
 // actions over the program state these handlers own.
-class ForumEventHandlers final : public WindowEventHandlers {
+class ForumEventHandlers final : public window::WindowEventHandlers {
  public:
-  ForumEventHandlers(WindowServices& window, InternetClient& internet)
+  ForumEventHandlers(window::WindowServices& window, web::InternetClient& internet)
       : forum_{state_, window, internet} {}
   ForumEventHandlers(const ForumEventHandlers&) = delete;
   ForumEventHandlers& operator=(const ForumEventHandlers&) = delete;
   // Frees the program state in the order it was built: the listing page text, then page_regex,
   // then the search page text (members go in reverse order of declaration).
-  ~ForumEventHandlers() override { Text().swap(state_.listing_page_text); }
+  ~ForumEventHandlers() override { text::Text().swap(state_.listing_page_text); }
 
   void show_board_page_count() override;
   void load_listing_page() override;
@@ -34,3 +36,5 @@ class ForumEventHandlers final : public WindowEventHandlers {
   ProgramState state_;
   ForumContext forum_;
 };
+
+}  // namespace forum

@@ -5,6 +5,14 @@
 #include "text/byte_buffer.h"
 #include "web/fetch_web_page.h"
 
+namespace forum {
+
+using text::ByteBuffer;
+using text::bytes_to_text;
+using text::Text;
+using web::fetch_web_page;
+using web::InternetClient;
+
 namespace {
 
 constexpr int32_t kGetMethod = 0;
@@ -21,3 +29,5 @@ ForumPage fetch_forum_page(InternetClient& internet, const Text& url,
   if (page.status.page_came()) page.text = bytes_to_text(std::move(body));
   return page;
 }
+
+}  // namespace forum

@@ -7,6 +7,20 @@
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 
+namespace forum {
+
+using regex::RegexObject;
+using text::decode_character_references;
+using text::decode_to_utf16;
+using text::gbk_from_utf8;
+using text::join_texts;
+using text::kGbkCodePage;
+using text::number_to_text;
+using text::Text;
+using window::Control;
+using window::Property;
+using window::WindowServices;
+
 namespace {
 
 constexpr Control kList = Control::kThreadList;
@@ -72,3 +86,5 @@ int32_t fill_thread_list(WindowServices& window, const FoundThreads& threads) {
   finish_fill(window, rows.size(), threads.found);
   return row;
 }
+
+}  // namespace forum

@@ -4,6 +4,14 @@
 
 #include "text/text_primitives.h"
 
+namespace forum {
+
+using text::number_to_text;
+using text::text_to_integer;
+using window::Control;
+using window::Property;
+using window::WindowServices;
+
 namespace {
 
 // The page total the label shows; none while it is empty or reads no page.
@@ -34,3 +42,5 @@ void show_paging_buttons(WindowServices& window, const PagingControls& paging, i
   window.set_enabled(paging.previous, page > 1);
   window.set_enabled(paging.next, !total || page < *total);
 }
+
+}  // namespace forum

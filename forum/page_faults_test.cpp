@@ -16,6 +16,20 @@
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 
+namespace forum {
+
+using testing::client_for;
+using testing::FakeWindow;
+using testing::FixtureForum;
+using testing::listing_fixture_page;
+using testing::listing_url;
+using text::gbk_from_utf8;
+using text::join_texts;
+using text::replace_in_text;
+using text::Text;
+using web::CurlInternetClient;
+using window::Control;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -181,3 +195,5 @@ TEST_F(PageFaultsTest, SearchRowAddressWithShellMetacharactersIsOpenedWhole) {
 }
 
 }  // namespace
+
+}  // namespace forum

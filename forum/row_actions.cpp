@@ -4,6 +4,23 @@
 #include "text/text_primitives.h"
 #include "window/window_event_handlers.h"
 
+namespace forum {
+
+using text::gbk_from_utf8;
+using text::left_part;
+using text::lower_case_text;
+using text::Text;
+using window::Control;
+using window::kCKeyCode;
+using window::kCtrlModifier;
+using window::kEnterKeyCode;
+using window::kF10KeyCode;
+using window::kMenuKeyCode;
+using window::kShiftModifier;
+using window::Menu;
+using window::Property;
+using window::WindowServices;
+
 namespace {
 
 constexpr int32_t kUrlColumn = 2;
@@ -54,3 +71,5 @@ void list_key_down(ForumContext& forum, int32_t key_code, int32_t modifiers) {
 void open_url(WindowServices& window, const Text& url) {
   if (is_web_address(url)) window.open_url(url);
 }
+
+}  // namespace forum

@@ -9,6 +9,23 @@
 #include "testing/test_forums.h"
 #include "text/code_page.h"
 
+namespace forum {
+
+using testing::client_for;
+using testing::FakeWindow;
+using text::gbk_from_utf8;
+using text::Text;
+using web::CurlInternetClient;
+using window::Control;
+using window::kCKeyCode;
+using window::kCtrlModifier;
+using window::kEnterKeyCode;
+using window::kF10KeyCode;
+using window::kMenuKeyCode;
+using window::kShiftModifier;
+using window::Menu;
+using window::MenuItem;
+
 namespace {
 
 class RowActionsTest : public testing::Test {
@@ -133,3 +150,5 @@ TEST_F(RowActionsTest, OnlyHttpAndHttpsAddressesAreOpened) {
 }
 
 }  // namespace
+
+}  // namespace forum

@@ -12,6 +12,19 @@
 #include "text/url_encoding.h"
 #include "window/window_event_handlers.h"
 
+namespace forum {
+
+using regex::RegexObject;
+using text::join_texts;
+using text::number_to_text;
+using text::Text;
+using text::url_encode;
+using web::ExchangeStatus;
+using window::Control;
+using window::kEnterKeyCode;
+using window::Property;
+using window::WindowServices;
+
 namespace {
 
 // The title without its highlighting, the address without the "amp;" of the page's links.
@@ -92,3 +105,5 @@ void search_page_key_down(ForumContext& forum, int32_t key_code, int32_t /*modif
 void keyword_key_down(ForumContext& forum, int32_t key_code, int32_t /*modifiers*/) {
   if (key_code == kEnterKeyCode) run_title_search(forum);
 }
+
+}  // namespace forum

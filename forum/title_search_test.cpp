@@ -15,6 +15,28 @@
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 
+namespace forum {
+
+using demo_forum::BoardThread;
+using demo_forum::kResultsPerPage;
+using demo_forum::result_thread_url;
+using demo_forum::search_page_count;
+using demo_forum::shown_author;
+using demo_forum::title_search_hits;
+using testing::client_for;
+using testing::FakeWindow;
+using testing::FixtureForum;
+using testing::listing_author;
+using testing::listing_fixture_page;
+using testing::LoopbackDemoForum;
+using text::gbk_from_utf8;
+using text::join_texts;
+using text::number_to_text;
+using text::Text;
+using web::CurlInternetClient;
+using window::Control;
+using window::kEnterKeyCode;
+
 namespace {
 
 const std::string kSearchForm = "/search.php?searchsubmit=yes";
@@ -415,3 +437,5 @@ TEST(TitleSearchOnDemoForum, ChineseKeywordListsHighlightedThreadsWithTheSession
 }
 
 }  // namespace
+
+}  // namespace forum

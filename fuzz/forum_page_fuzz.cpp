@@ -15,6 +15,19 @@
 #include "testing/fake_window.h"
 #include "text/text_primitives.h"
 
+using forum::forum_base_url;
+using forum::ForumContext;
+using forum::load_listing_page;
+using forum::open_selected_url;
+using forum::ProgramState;
+using forum::run_title_search;
+using forum::show_board_page_count;
+using testing::FakeWindow;
+using text::left_part;
+using text::lower_case_text;
+using text::Text;
+using window::Control;
+
 namespace {
 
 bool is_web_address(const Text& url) {

@@ -8,6 +8,14 @@
 #include "regex/regex_object.h"
 #include "text/code_page.h"
 
+using regex::make_pcre2_regex_component;
+using regex::RegexComponent;
+using regex::RegexObject;
+using regex::SearchedText;
+using text::decode_to_utf16;
+using text::kAnsiCodePage;
+using text::Text;
+
 namespace {
 
 // A decoded page may be searched code unit by code unit: it must give the matches of a search

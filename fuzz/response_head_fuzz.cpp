@@ -7,6 +7,10 @@
 #include "fuzz/served_page_client.h"
 #include "web/fetch_web_page.h"
 
+using text::ByteBuffer;
+using text::Text;
+using web::fetch_web_page;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> fields = fuzz_fields(data, size, 2);
   ServedPageClient client(fields[0], "body");

@@ -16,6 +16,8 @@
 #include "regex/regex_component.h"
 #include "regex/replacement_expansion.h"
 
+namespace regex {
+
 namespace {
 
 // Real pages of several megabytes with thousands of rows stay far below these bounds; a
@@ -254,3 +256,5 @@ class Pcre2RegexComponent : public RegexComponent {
 std::shared_ptr<RegexComponent> make_pcre2_regex_component() {
   return std::make_shared<Pcre2RegexComponent>();
 }
+
+}  // namespace regex

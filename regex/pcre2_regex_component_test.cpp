@@ -7,6 +7,11 @@
 #include "regex/regex_component.h"
 #include "text/code_page.h"
 
+namespace regex {
+
+using text::encode_from_utf16;
+using text::kUtf8CodePage;
+
 namespace {
 
 struct Search {
@@ -157,3 +162,5 @@ TEST(Pcre2RegexComponent, ScriptsLeftToSearchesByCodeUnitHaveNoCase) {
     EXPECT_EQ(alike->size(), 1u) << static_cast<int>(unit);
   }
 }
+
+}  // namespace regex

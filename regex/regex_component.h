@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace regex {
+
 // A piece of the searched text: its 0-based offset there and its length, in UTF-16 code units.
 struct TextPiece {
   int32_t first_index = 0;
@@ -76,3 +78,5 @@ using RegexComponentFactory = std::function<std::shared_ptr<RegexComponent>()>;
 
 // An engine over PCRE2's 16-bit library, with bounds on the time and memory a search may take.
 std::shared_ptr<RegexComponent> make_pcre2_regex_component();
+
+}  // namespace regex

@@ -5,6 +5,16 @@
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 
+namespace regex {
+
+using text::decode_to_utf16;
+using text::encode_from_utf16;
+using text::find_in_text;
+using text::gbk_from_utf8;
+using text::kAnsiCodePage;
+using text::replace_in_text;
+using text::Text;
+
 namespace {
 
 Text text_of(std::u16string_view units) { return encode_from_utf16(units, kAnsiCodePage); }
@@ -104,3 +114,5 @@ int32_t RegexObject::position_in_searched_text(const Text& found, const RegexMat
   if (!searched_text_as_gbk_) searched_text_as_gbk_ = text_of(searched_text_);
   return find_in_text(*searched_text_as_gbk_, found, start, ignore_case) - 1;
 }
+
+}  // namespace regex

@@ -7,6 +7,25 @@
 #include "text/code_page.h"
 #include "window/control_table.h"
 
+namespace testing {
+
+using text::decode_to_utf16;
+using text::encode_from_utf16;
+using text::gbk_from_utf8;
+using text::kGbkCodePage;
+using text::Text;
+using window::Control;
+using window::ControlDefinition;
+using window::ControlKind;
+using window::definition_of;
+using window::has_property;
+using window::kControlTable;
+using window::Menu;
+using window::MenuItem;
+using window::Property;
+using window::run_menu_item;
+using window::WindowEventHandlers;
+
 namespace {
 
 bool applies(Control control, Property property) {
@@ -170,3 +189,5 @@ bool FakeWindow::is_enabled(Control control) const { return !this->control(contr
 void FakeWindow::set_enabled(Control control, bool enabled) {
   this->control(control).disabled = !enabled;
 }
+
+}  // namespace testing

@@ -4,6 +4,11 @@
 
 #include "testing/recording_event_handlers.h"
 
+namespace testing {
+
+using window::Menu;
+using window::MenuItem;
+
 namespace {
 
 TEST(FakeWindow, QueuedMenuChoicesRunOnlyWhenDelivered) {
@@ -44,3 +49,5 @@ TEST(FakeWindow, RuntimeErrorIsRecordedAndStopsTheHandler) {
 }
 
 }  // namespace
+
+}  // namespace testing

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+namespace testing {
+
 namespace {
 
 // A peer that keeps sending gives up after this much or this long, should a client never hang
@@ -109,3 +111,5 @@ void FaultyPeer::serve(int connection) {
   }
   ::close(connection);
 }
+
+}  // namespace testing

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace testing {
+
 namespace {
 
 // The declared body length of a request head; 0 when it declares none.
@@ -106,3 +108,5 @@ void KeepAlivePeer::serve(int connection, int number) {
   ::close(connection);
   closed_.notify_all();
 }
+
+}  // namespace testing

@@ -17,6 +17,8 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace testing {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -214,3 +216,5 @@ int unused_port() {
   ::close(fd);
   return port;
 }
+
+}  // namespace testing

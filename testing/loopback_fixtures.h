@@ -12,6 +12,8 @@
 
 #include "testing/serving_thread.h"
 
+namespace testing {
+
 // Test fixtures: real servers, a real proxy and certificates, all on 127.0.0.1 and in temporary
 // folders that go away with them.
 
@@ -124,3 +126,5 @@ int unused_port();
 // is none. port_of() tells its port.
 int listening_loopback_socket(int backlog = 16);
 int port_of(int fd);
+
+}  // namespace testing

@@ -4,6 +4,8 @@
 #include <functional>
 #include <thread>
 
+namespace testing {
+
 // Runs a loopback server's loop on a thread of its own: starts `serve` and returns once the
 // server is running (or 5 s have passed), and on destruction stops the server and waits for the
 // loop to end. Server is any server with is_running() and stop(): a cpp-httplib server or the
@@ -28,3 +30,5 @@ class ServingThread {
   Server& server_;
   std::thread thread_;
 };
+
+}  // namespace testing

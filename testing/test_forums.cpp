@@ -7,6 +7,20 @@
 #include "text/text_primitives.h"
 #include "web/url_parts.h"
 
+namespace testing {
+
+using demo_forum::build_demo_site;
+using demo_forum::FormHashCheck;
+using forum::forum_base_url;
+using text::gbk_from_utf8;
+using text::join_texts;
+using text::number_to_text;
+using text::Text;
+using web::CurlClientSettings;
+using web::CurlInternetClient;
+using web::url_host;
+using web::url_port;
+
 std::unique_ptr<CurlInternetClient> client_for(int port, std::chrono::seconds timeouts,
                                                size_t body_cap) {
   CurlClientSettings settings;
@@ -108,3 +122,5 @@ Text listing_fixture_page(int rows, const Text& page_count) {
   }
   return page + "</body></html>\n";
 }
+
+}  // namespace testing

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+namespace text {
+
 namespace {
 
 // Bytes taken by the character that starts at pos: a byte of 0x80 or more takes the next byte
@@ -222,3 +224,5 @@ Text hex_of(int32_t n) {
   const int length = std::snprintf(buffer, sizeof buffer, "%X", static_cast<uint32_t>(n));
   return Text(buffer, static_cast<size_t>(length));
 }
+
+}  // namespace text

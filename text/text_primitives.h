@@ -7,6 +7,8 @@
 #include "text/text.h"
 #include "text/text_array.h"
 
+namespace text {
+
 // Operations on GBK texts. Lengths and positions count bytes, positions are 1-based and -1
 // means "not found". Every scan steps over a byte of 0x80 or more together with the byte after
 // it, so no match starts inside a double-byte character. Ignoring case folds ASCII letters only.
@@ -71,3 +73,5 @@ inline Text number_to_text(int32_t x) { return number_to_text(static_cast<int64_
 
 // Upper-case hexadecimal of n as an unsigned 32-bit value, without leading zeros.
 Text hex_of(int32_t n);
+
+}  // namespace text

@@ -6,6 +6,8 @@
 
 #include "text/code_page.h"
 
+namespace text {
+
 namespace {
 
 // Double-byte characters whose second byte equals an ASCII letter, dot or slash. Scans take
@@ -214,3 +216,5 @@ TEST(HexOf, UpperCaseWithoutLeadingZeros) {
 }
 
 }  // namespace
+
+}  // namespace text

@@ -9,6 +9,9 @@
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
 
+using web::CurlInternetClient;
+using web::fetch_web_page;
+
 namespace {
 
 long status_bytes(const std::string& field) {

@@ -12,6 +12,11 @@
 
 #include "text/byte_buffer.h"
 
+namespace web {
+
+using text::ByteBuffer;
+using text::Text;
+
 namespace {
 
 // Room for a declared length up to this is taken at once, and a body up to this size leaves its
@@ -480,3 +485,5 @@ void CurlInternetClient::close(InternetHandle handle) {
   }
   state_->objects.erase(handle);
 }
+
+}  // namespace web

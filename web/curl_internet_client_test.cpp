@@ -15,6 +15,21 @@
 #include "testing/loopback_fixtures.h"
 #include "web/fetch_web_page.h"
 
+namespace web {
+
+using testing::FaultyPeer;
+using testing::KeepAlivePeer;
+using testing::RawHttpPeer;
+using testing::RequestLog;
+using testing::serve_in_pieces;
+using testing::ServerThread;
+using testing::test_certificates;
+using testing::TestCertificates;
+using testing::TinyProxy;
+using testing::unused_port;
+using text::ByteBuffer;
+using text::Text;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -620,3 +635,5 @@ TEST(CurlFetch, WaitingRoutineGivingFalseAbandonsTheTransferAtOnce) {
     EXPECT_LT(elapsed, kWaitsGiven * CurlInternetClient::kWaitingSlice + 150ms);
   }
 }
+
+}  // namespace web

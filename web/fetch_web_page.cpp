@@ -8,6 +8,24 @@
 #include "web/cookie_merge.h"
 #include "web/url_parts.h"
 
+namespace web {
+
+using text::ByteBuffer;
+using text::find_in_text;
+using text::get_middle_text;
+using text::header_value;
+using text::join_texts;
+using text::left_part;
+using text::length_of_text;
+using text::lower_case_text;
+using text::replace_in_text;
+using text::spaces_text;
+using text::split_at;
+using text::Text;
+using text::text_to_bytes;
+using text::trim_blanks;
+using text::zero_bytes;
+
 namespace {
 
 constexpr char kDefaultAgent[] = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
@@ -148,3 +166,5 @@ ByteBuffer fetch_web_page(InternetClient& client, const Text& url, int32_t metho
   if (raw_headers) *raw_headers = std::move(head);
   return body;
 }
+
+}  // namespace web

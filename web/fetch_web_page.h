@@ -6,6 +6,8 @@
 #include "text/text.h"
 #include "web/internet_client.h"
 
+namespace web {
+
 // Performs one HTTP or HTTPS request through client and returns the response body: empty when
 // the session, connection or request cannot be opened (every out-argument then keeps the
 // caller's value), when the exchange broke off before its end (a cut body is never passed off
@@ -25,9 +27,11 @@
 //    the bytes of text_body.
 //  - proxy: "host:port" of an HTTP proxy; empty for a direct connection.
 //  - status (out): how the exchange ended and the final response's status.
-ByteBuffer fetch_web_page(InternetClient& client, const Text& url, int32_t method = 0,
-                          const Text& text_body = {}, Text* cookies = nullptr,
-                          Text* returned_cookies = nullptr, Text* headers = nullptr,
-                          Text* raw_headers = nullptr, bool no_redirect = false,
-                          ByteBuffer* byte_body = nullptr, const Text& proxy = {},
-                          ExchangeStatus* status = nullptr);
+text::ByteBuffer fetch_web_page(InternetClient& client, const text::Text& url, int32_t method = 0,
+                                const text::Text& text_body = {}, text::Text* cookies = nullptr,
+                                text::Text* returned_cookies = nullptr,
+                                text::Text* headers = nullptr, text::Text* raw_headers = nullptr,
+                                bool no_redirect = false, text::ByteBuffer* byte_body = nullptr,
+                                const text::Text& proxy = {}, ExchangeStatus* status = nullptr);
+
+}  // namespace web

@@ -6,6 +6,11 @@
 #include <cstring>
 #include <vector>
 
+namespace web {
+
+using text::ByteBuffer;
+using text::Text;
+
 namespace {
 
 constexpr char kDefaultAgent[] = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
@@ -375,3 +380,5 @@ TEST(FetchWebPage, HandsBackTheStatusAndNoBodyOfABrokenExchange) {
     EXPECT_EQ(status.page_came(), c.page_came);
   }
 }
+
+}  // namespace web

@@ -13,6 +13,13 @@
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
 
+namespace web {
+
+using testing::FaultyPeer;
+using testing::unused_port;
+using text::ByteBuffer;
+using text::Text;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -220,3 +227,5 @@ TEST(NetworkFaults, DefaultCapTakesLargePagesAndARefusedBodyCostsLittleMore) {
 }
 
 }  // namespace
+
+}  // namespace web

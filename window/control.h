@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace window {
+
 // The numbers by which the program addresses the main window's controls, their properties and
 // its popup menu, named by the role each plays; the control table keeps the designer's names.
 enum class Control : int32_t {
@@ -39,3 +41,5 @@ enum class MenuItem : int32_t {
   kOpenUrl = 637607628,
   kCopyUrl = 637607629,
 };
+
+}  // namespace window

@@ -7,6 +7,8 @@
 
 #include "window/control.h"
 
+namespace window {
+
 // The main window as data: its frame, its controls, the list view's columns and the row menu.
 // Texts are UTF-8; places are in the container's client area, in pixels.
 
@@ -145,3 +147,5 @@ inline constexpr std::array<MenuItemDefinition, 2> kRowMenuItems = {{
     {MenuItem::kOpenUrl, "跳转到网址"},
     {MenuItem::kCopyUrl, "复制网址"},
 }};
+
+}  // namespace window

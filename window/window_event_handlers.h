@@ -4,6 +4,8 @@
 
 #include "window/control.h"
 
+namespace window {
+
 // The key codes the window reports for Enter, C, F10 and the Menu key, and the modifier state
 // for Ctrl and for Shift.
 inline constexpr int32_t kEnterKeyCode = 13;
@@ -49,3 +51,5 @@ inline void run_menu_item(WindowEventHandlers& handlers, MenuItem item) {
       break;
   }
 }
+
+}  // namespace window
