@@ -131,7 +131,7 @@ class ProbeHandlers final : public WindowEventHandlers {
   }
   void load_listing_page() override {
     QTimer::singleShot(200, [] { say(main_window()->close() ? "closed" : "close held"); });
-    const size_t size = fetch_web_page(internet_, slow_page_url_).size();
+    const size_t size = fetch_web_page(internet_, {.url = slow_page_url_}).body.size();
     say("page loaded, " + std::to_string(size) + " bytes, window " + shown_or_hidden());
   }
   void previous_listing_page() override {}

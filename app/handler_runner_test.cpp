@@ -59,7 +59,7 @@ class SlowLoadTest : public testing::Test {
     handlers.on_call = [this](const std::string& call) {
       if (call != "load_listing_page") return;
       loading = true;
-      loaded = fetch_web_page(internet, running->url("/slow")).size();
+      loaded = fetch_web_page(internet, {.url = running->url("/slow")}).body.size();
       loading = false;
       if (after_load) after_load();
     };

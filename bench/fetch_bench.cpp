@@ -64,7 +64,7 @@ pid_t start_server_process() {
 void BM_FetchWebPage(benchmark::State& state) {
   CurlInternetClient client;
   for (auto _ : state) {
-    ByteBuffer body = fetch_web_page(client, g_url);
+    ByteBuffer body = fetch_web_page(client, {.url = g_url}).body;
     if (body.size() != kBodySize) state.SkipWithError("short body");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBodySize));
@@ -97,14 +97,14 @@ long peak_bytes_of_one_fetch() {
   if (pid == 0) {
     {
       CurlInternetClient setup_client;
-      (void)fetch_web_page(setup_client, g_url + "-missing");
+      (void)fetch_web_page(setup_client, {.url = g_url + "-missing"}).body;
     }
     long peak = -1;
     {
       CurlInternetClient client;
       std::ofstream("/proc/self/clear_refs") << "5";
       const long baseline = status_kilobytes("VmRSS");
-      ByteBuffer body = fetch_web_page(client, g_url);
+      ByteBuffer body = fetch_web_page(client, {.url = g_url}).body;
       if (body.size() == kBodySize) peak = (status_kilobytes("VmHWM") - baseline) * 1024;
     }
     if (write(result_pipe[1], &peak, sizeof peak) != sizeof peak) _exit(1);

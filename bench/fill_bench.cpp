@@ -82,13 +82,15 @@ BENCHMARK(BM_Repaint)->Arg(20)->Arg(500)->Arg(5000)->UseRealTime()->Unit(benchma
 
 void BM_Fetch(benchmark::State& state) {
   const Text url = page_url(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(fetch_web_page(*g_program->internet, url));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(fetch_web_page(*g_program->internet, {.url = url}).body);
 }
 BENCHMARK(BM_Fetch)->Arg(20)->Arg(500)->Arg(5000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_Parse(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
-  const Text page = bytes_to_text(fetch_web_page(*g_program->internet, page_url(rows)));
+  const Text page =
+      bytes_to_text(fetch_web_page(*g_program->internet, {.url = page_url(rows)}).body);
   RegexObject regex;
   for (auto _ : state) {
     regex.find_matches(listing_row_pattern(), page);
