@@ -83,9 +83,7 @@ void BM_Parse(benchmark::State& state, const Text& page, int rows) {
 void BM_Search(benchmark::State& state, const Text& page, int rows) {
   const std::u16string units = decode_to_utf16(page, kAnsiCodePage);
   const std::shared_ptr<RegexComponent> engine = make_pcre2_regex_component();
-  engine->write_setting("IgnoreCase", true);
-  engine->write_setting("Multiline", true);
-  engine->write_setting("Global", true);
+  engine->set_options({.ignore_case = true, .multiline = true, .global = true});
   engine->set_pattern(decode_to_utf16(listing_row_pattern(), kAnsiCodePage));
   for (auto _ : state) {
     const auto matches = engine->execute(units, SearchedText::kDecodedGbk);
