@@ -34,8 +34,8 @@
 
 using app::report_runtime_error;
 using app::start_program;
-using testing::serve_in_pieces;
-using testing::ServerThread;
+using test_support::serve_in_pieces;
+using test_support::ServerThread;
 using text::gbk_from_utf8;
 using text::Text;
 using web::CurlInternetClient;

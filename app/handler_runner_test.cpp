@@ -25,9 +25,9 @@
 
 namespace app {
 
-using testing::RecordingEventHandlers;
-using testing::serve_in_pieces;
-using testing::ServerThread;
+using test_support::RecordingEventHandlers;
+using test_support::serve_in_pieces;
+using test_support::ServerThread;
 using web::CurlInternetClient;
 using web::fetch_web_page;
 using window::Control;

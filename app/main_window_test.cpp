@@ -33,8 +33,8 @@
 
 namespace app {
 
-using testing::FakeWindow;
-using testing::RecordingEventHandlers;
+using test_support::FakeWindow;
+using test_support::RecordingEventHandlers;
 using text::gbk_from_utf8;
 using text::Text;
 using window::Control;

@@ -26,7 +26,7 @@ class BenchForum {
  private:
   httplib::Server server_;
   int port_ = -1;
-  std::optional<testing::ServingThread<httplib::Server>> serving_;
+  std::optional<test_support::ServingThread<httplib::Server>> serving_;
 };
 
 // A client whose connections to the program's forum address go to the bench forum.

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 
-using testing::listening_loopback_socket;
-using testing::port_of;
+using test_support::listening_loopback_socket;
+using test_support::port_of;
 
 namespace {
 

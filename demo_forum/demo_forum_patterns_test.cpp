@@ -28,7 +28,7 @@ using forum::page_count_pattern;
 using forum::search_pager_pattern;
 using forum::search_row_pattern_for;
 using regex::RegexObject;
-using testing::LoopbackForum;
+using test_support::LoopbackForum;
 using text::gbk_from_utf8;
 using text::join_texts;
 using text::lower_case_text;

@@ -16,7 +16,7 @@
 
 namespace demo_forum {
 
-using testing::LoopbackForum;
+using test_support::LoopbackForum;
 using text::gbk_from_utf8;
 using text::Text;
 using text::url_encode;

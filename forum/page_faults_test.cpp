@@ -18,11 +18,11 @@
 
 namespace forum {
 
-using testing::client_for;
-using testing::FakeWindow;
-using testing::FixtureForum;
-using testing::listing_fixture_page;
-using testing::listing_url;
+using test_support::client_for;
+using test_support::FakeWindow;
+using test_support::FixtureForum;
+using test_support::listing_fixture_page;
+using test_support::listing_url;
 using text::gbk_from_utf8;
 using text::join_texts;
 using text::replace_in_text;

@@ -11,8 +11,8 @@
 
 namespace forum {
 
-using testing::client_for;
-using testing::FakeWindow;
+using test_support::client_for;
+using test_support::FakeWindow;
 using text::gbk_from_utf8;
 using text::Text;
 using web::CurlInternetClient;

@@ -22,7 +22,7 @@ using forum::open_selected_url;
 using forum::ProgramState;
 using forum::run_title_search;
 using forum::show_board_page_count;
-using testing::FakeWindow;
+using test_support::FakeWindow;
 using text::left_part;
 using text::lower_case_text;
 using text::Text;

@@ -7,7 +7,7 @@
 #include "text/code_page.h"
 #include "window/control_table.h"
 
-namespace testing {
+namespace test_support {
 
 using text::decode_to_utf16;
 using text::encode_from_utf16;
@@ -190,4 +190,4 @@ void FakeWindow::set_enabled(Control control, bool enabled) {
   this->control(control).disabled = !enabled;
 }
 
-}  // namespace testing
+}  // namespace test_support

@@ -14,7 +14,7 @@
 #include "window/window_event_handlers.h"
 #include "window/window_services.h"
 
-namespace testing {
+namespace test_support {
 
 // A window for tests of the handlers: it records what they do to the controls, the list, the
 // clipboard, message boxes and the browser, and plays back menu choices a test has queued.
@@ -112,4 +112,4 @@ class FakeWindow final : public window::WindowServices {
   std::multimap<window::Control, int32_t> integer_writes_;
 };
 
-}  // namespace testing
+}  // namespace test_support

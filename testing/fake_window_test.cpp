@@ -4,7 +4,7 @@
 
 #include "testing/recording_event_handlers.h"
 
-namespace testing {
+namespace test_support {
 
 using window::Menu;
 using window::MenuItem;
@@ -50,4 +50,4 @@ TEST(FakeWindow, RuntimeErrorIsRecordedAndStopsTheHandler) {
 
 }  // namespace
 
-}  // namespace testing
+}  // namespace test_support

@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-namespace testing {
+namespace test_support {
 
 namespace {
 
@@ -112,4 +112,4 @@ void FaultyPeer::serve(int connection) {
   ::close(connection);
 }
 
-}  // namespace testing
+}  // namespace test_support

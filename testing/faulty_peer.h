@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-namespace testing {
+namespace test_support {
 
 // A test server on 127.0.0.1 that misbehaves as a hostile or broken server can: it accepts
 // connections one after another until destroyed, takes in each request's head, sends
@@ -54,4 +54,4 @@ class FaultyPeer {
   std::thread thread_;
 };
 
-}  // namespace testing
+}  // namespace test_support

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace testing {
+namespace test_support {
 
 namespace {
 
@@ -109,4 +109,4 @@ void KeepAlivePeer::serve(int connection, int number) {
   closed_.notify_all();
 }
 
-}  // namespace testing
+}  // namespace test_support

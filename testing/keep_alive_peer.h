@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace testing {
+namespace test_support {
 
 // A test server on 127.0.0.1 that keeps its connections open, as a forum does, and counts
 // them: it answers every request on a connection with 200 and a short body, until the client
@@ -54,4 +54,4 @@ class KeepAlivePeer {
   std::thread accepting_;
 };
 
-}  // namespace testing
+}  // namespace test_support

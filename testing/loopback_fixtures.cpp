@@ -17,7 +17,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace testing {
+namespace test_support {
 
 using namespace std::chrono_literals;
 
@@ -217,4 +217,4 @@ int unused_port() {
   return port;
 }
 
-}  // namespace testing
+}  // namespace test_support

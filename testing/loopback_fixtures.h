@@ -12,7 +12,7 @@
 
 #include "testing/serving_thread.h"
 
-namespace testing {
+namespace test_support {
 
 // Test fixtures: real servers, a real proxy and certificates, all on 127.0.0.1 and in temporary
 // folders that go away with them.
@@ -127,4 +127,4 @@ int unused_port();
 int listening_loopback_socket(int backlog = 16);
 int port_of(int fd);
 
-}  // namespace testing
+}  // namespace test_support

@@ -7,7 +7,7 @@
 #include "demo_forum/demo_forum_server.h"
 #include "testing/serving_thread.h"
 
-namespace testing {
+namespace test_support {
 
 // For tests: the demo forum on a free loopback port, serving from its own thread until
 // destroyed.
@@ -32,4 +32,4 @@ class LoopbackForum {
   ServingThread<demo_forum::DemoForumServer> serving_;
 };
 
-}  // namespace testing
+}  // namespace test_support

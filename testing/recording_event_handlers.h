@@ -7,7 +7,7 @@
 
 #include "window/window_event_handlers.h"
 
-namespace testing {
+namespace test_support {
 
 // Handlers for tests: each call is recorded by its handler's name (with the key code and
 // modifier state of a key press), and on_call, when set, runs inside it.
@@ -46,4 +46,4 @@ class RecordingEventHandlers final : public window::WindowEventHandlers {
   }
 };
 
-}  // namespace testing
+}  // namespace test_support

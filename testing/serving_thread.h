@@ -4,7 +4,7 @@
 #include <functional>
 #include <thread>
 
-namespace testing {
+namespace test_support {
 
 // Runs a loopback server's loop on a thread of its own: starts `serve` and returns once the
 // server is running (or 5 s have passed), and on destruction stops the server and waits for the
@@ -31,4 +31,4 @@ class ServingThread {
   std::thread thread_;
 };
 
-}  // namespace testing
+}  // namespace test_support

@@ -7,7 +7,7 @@
 #include "text/text_primitives.h"
 #include "web/url_parts.h"
 
-namespace testing {
+namespace test_support {
 
 using demo_forum::build_demo_site;
 using demo_forum::FormHashCheck;
@@ -123,4 +123,4 @@ Text listing_fixture_page(int rows, const Text& page_count) {
   return page + "</body></html>\n";
 }
 
-}  // namespace testing
+}  // namespace test_support

@@ -19,7 +19,7 @@
 #include "text/text.h"
 #include "web/curl_internet_client.h"
 
-namespace testing {
+namespace test_support {
 
 // Forums for the handlers' tests, on free loopback ports. Their pages name the program's own
 // forum address, so a client made by client_for() reaches them under that address.
@@ -84,4 +84,4 @@ text::Text listing_title(int i);
 text::Text listing_url(int i);
 text::Text listing_author(int i);
 
-}  // namespace testing
+}  // namespace test_support

@@ -17,16 +17,16 @@
 
 namespace web {
 
-using testing::FaultyPeer;
-using testing::KeepAlivePeer;
-using testing::RawHttpPeer;
-using testing::RequestLog;
-using testing::serve_in_pieces;
-using testing::ServerThread;
-using testing::test_certificates;
-using testing::TestCertificates;
-using testing::TinyProxy;
-using testing::unused_port;
+using test_support::FaultyPeer;
+using test_support::KeepAlivePeer;
+using test_support::RawHttpPeer;
+using test_support::RequestLog;
+using test_support::serve_in_pieces;
+using test_support::ServerThread;
+using test_support::test_certificates;
+using test_support::TestCertificates;
+using test_support::TinyProxy;
+using test_support::unused_port;
 using text::ByteBuffer;
 using text::Text;
 

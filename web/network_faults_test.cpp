@@ -15,8 +15,8 @@
 
 namespace web {
 
-using testing::FaultyPeer;
-using testing::unused_port;
+using test_support::FaultyPeer;
+using test_support::unused_port;
 using text::ByteBuffer;
 using text::Text;
 
