@@ -5,19 +5,16 @@
 
 #include "demo_forum/listing_page.h"
 #include "forum/forum_site.h"
+#include "testing/test_forums.h"
 #include "text/text_primitives.h"
-#include "web/url_parts.h"
 
 using demo_forum::board_threads;
 using demo_forum::listing_page;
 using forum::forum_base_url;
-using text::join_texts;
 using text::number_to_text;
 using text::Text;
 using web::CurlClientSettings;
 using web::CurlInternetClient;
-using web::url_host;
-using web::url_port;
 
 BenchForum::BenchForum() {
   const auto first_page = std::make_shared<Text>(demo_listing_page());
@@ -40,9 +37,7 @@ BenchForum::BenchForum() {
 
 std::unique_ptr<CurlInternetClient> client_for_bench_forum(int port) {
   CurlClientSettings settings;
-  settings.connect_to.push_back(join_texts(url_host(forum_base_url()), ":",
-                                           number_to_text(url_port(forum_base_url())),
-                                           ":127.0.0.1:", number_to_text(port)));
+  settings.connect_to.push_back(test_support::forum_address_on_loopback(port));
   return std::make_unique<CurlInternetClient>(settings);
 }
 

@@ -21,15 +21,18 @@ using web::CurlInternetClient;
 using web::url_host;
 using web::url_port;
 
+Text forum_address_on_loopback(int port) {
+  return join_texts(url_host(forum_base_url()), ":", number_to_text(url_port(forum_base_url())),
+                    ":127.0.0.1:", number_to_text(port));
+}
+
 std::unique_ptr<CurlInternetClient> client_for(int port, std::chrono::seconds timeouts,
                                                size_t body_cap) {
   CurlClientSettings settings;
   settings.connect_timeout = timeouts;
   settings.stall_timeout = timeouts;
   settings.body_cap = body_cap;
-  settings.connect_to.push_back(join_texts(url_host(forum_base_url()), ":",
-                                           number_to_text(url_port(forum_base_url())),
-                                           ":127.0.0.1:", number_to_text(port)));
+  settings.connect_to.push_back(forum_address_on_loopback(port));
   return std::make_unique<CurlInternetClient>(settings);
 }
 

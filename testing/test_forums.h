@@ -24,6 +24,10 @@ namespace test_support {
 // Forums for the handlers' tests, on free loopback ports. Their pages name the program's own
 // forum address, so a client made by client_for() reaches them under that address.
 
+// The client setting that sends connections to the program's forum address to
+// 127.0.0.1:port instead.
+text::Text forum_address_on_loopback(int port);
+
 // A client whose connections to the program's forum address go to 127.0.0.1:port instead; it
 // gives up on a connection or a stalled transfer after `timeouts`, and on a body beyond body_cap.
 std::unique_ptr<web::CurlInternetClient> client_for(
