@@ -4,6 +4,8 @@
 
 #include "app/chinese_texts.h"
 
+using app::use_chinese_texts;
+
 // The window tests need an application object, set up as the program sets up its own; without a
 // display they run offscreen.
 int main(int argc, char** argv) {

@@ -27,10 +27,21 @@
 
 #include "app/runtime_error_box.h"
 #include "app/start_program.h"
+#include "testing/loopback_fixtures.h"
 #include "text/code_page.h"
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
-#include "web/loopback_fixtures.h"
+
+using app::report_runtime_error;
+using app::start_program;
+using test_support::serve_in_pieces;
+using test_support::ServerThread;
+using text::gbk_from_utf8;
+using text::Text;
+using web::CurlInternetClient;
+using web::fetch_web_page;
+using window::WindowEventHandlers;
+using window::WindowServices;
 
 namespace {
 
@@ -82,14 +93,17 @@ void describe_the_box_once_shown() {
 
 class ProbeHandlers final : public WindowEventHandlers {
  public:
-  ProbeHandlers(std::string_view mode, ProgramState& state, WindowServices& window,
-                CurlInternetClient& internet, std::string slow_page_url)
+  ProbeHandlers(std::string_view mode, WindowServices& window, CurlInternetClient& internet,
+                std::string slow_page_url)
       : mode_(mode),
-        state_(state),
         window_(window),
         internet_(internet),
         slow_page_url_(std::move(slow_page_url)) {}
-  ~ProbeHandlers() override { say("handlers destroyed"); }
+  // Frees the listing page text, then the search page text, as the forum's handlers do.
+  ~ProbeHandlers() override {
+    say("handlers destroyed");
+    Text().swap(state_.listing_page_text);
+  }
 
   void show_board_page_count() override {
     say("creation event, window " + shown_or_hidden());
@@ -117,7 +131,7 @@ class ProbeHandlers final : public WindowEventHandlers {
   }
   void load_listing_page() override {
     QTimer::singleShot(200, [] { say(main_window()->close() ? "closed" : "close held"); });
-    const size_t size = fetch_web_page(internet_, slow_page_url_).size();
+    const size_t size = fetch_web_page(internet_, {.url = slow_page_url_}).body.size();
     say("page loaded, " + std::to_string(size) + " bytes, window " + shown_or_hidden());
   }
   void previous_listing_page() override {}
@@ -134,8 +148,14 @@ class ProbeHandlers final : public WindowEventHandlers {
   void copy_selected_url() override {}
 
  private:
+  // Two texts on the heap stand for the state real handlers own.
+  struct State {
+    Text listing_page_text;
+    Text search_page_text;
+  };
+
   std::string_view mode_;
-  ProgramState& state_;
+  State state_;
   WindowServices& window_;
   CurlInternetClient& internet_;
   std::string slow_page_url_;
@@ -169,9 +189,9 @@ int main(int argc, char** argv) {
   serve_in_pieces(server, "/slow", std::string(8000, 'x'), 8, 1s);
   ServerThread running(server);
   CurlInternetClient internet;
-  const int status = start_program(argc, argv, [&](ProgramState& state, WindowServices& window) {
+  const int status = start_program(argc, argv, [&](WindowServices& window) {
     say("handlers made");
-    return std::make_unique<ProbeHandlers>(mode, state, window, internet, running.url("/slow"));
+    return std::make_unique<ProbeHandlers>(mode, window, internet, running.url("/slow"));
   });
   say("start_program returned " + std::to_string(status));
   return status;

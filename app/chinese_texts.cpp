@@ -5,6 +5,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+namespace app {
+
 namespace {
 
 constexpr const char* kCjkFamilies[] = {"WenQuanYi Micro Hei", "Noto Sans CJK SC"};
@@ -26,3 +28,5 @@ void use_chinese_texts(QApplication& application) {
     break;
   }
 }
+
+}  // namespace app

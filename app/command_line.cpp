@@ -1,8 +1,11 @@
 #include "app/command_line.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
+#include <optional>
+#include "text/text_primitives.h"
+
+namespace app {
 
 namespace {
 
@@ -27,9 +30,8 @@ bool is_host(std::string_view host) {
 }
 
 bool is_port(std::string_view port) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
-  return error == std::errc() && end == port.data() + port.size() && value >= 1 && value <= 65535;
+  const std::optional<int32_t> value = text::whole_text_to_integer(port);
+  return value && *value >= 1 && *value <= 65535;
 }
 
 // The value as the refusal quotes it: control characters would break the one line.
@@ -123,3 +125,5 @@ std::optional<int> answer_without_window(const CommandLine& command_line) {
   }
   return std::nullopt;
 }
+
+}  // namespace app

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace app {
+
 // What the program's arguments ask for. Every text here is UTF-8.
 struct CommandLine {
   enum class Action { kRun, kPrintHelp, kPrintVersion, kRefuse };
@@ -27,3 +29,5 @@ std::optional<std::string> normalized_forum_address(std::string_view address);
 // Answers what needs no window: prints the help or the version on standard output (status 0)
 // or the refusal on standard error (status 2). Returns nothing when the window is to be shown.
 std::optional<int> answer_without_window(const CommandLine& command_line);
+
+}  // namespace app

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace app {
+
 namespace {
 
 TEST(CommandLine, ForumAddressIsSchemeHostAndPortOnly) {
@@ -142,3 +144,5 @@ TEST(CommandLine, HelpAndVersionPrintWithoutAWindow) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+namespace app {
+
 // The routines that run when the program ends normally, after its message loop.
 class ExitRoutines {
  public:
@@ -19,3 +21,5 @@ class ExitRoutines {
  private:
   std::vector<std::function<void()>> routines_;
 };
+
+}  // namespace app

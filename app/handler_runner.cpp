@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace app {
+
 namespace {
 
 bool is_user_input(QEvent::Type type) {
@@ -126,3 +128,5 @@ bool HandlerRunner::heads_for_cancel_button(const QObject* watched, const QEvent
   const QPoint place = static_cast<const QMouseEvent&>(event).position().toPoint();
   return cancel_button_->geometry().contains(place);
 }
+
+}  // namespace app

@@ -6,6 +6,8 @@
 class QPushButton;
 class QWidget;
 
+namespace app {
+
 // Runs the window's handlers one at a time. While a handler waits on the network the window
 // keeps painting under the busy cursor and shows a "取消" button; the user input that arrives
 // meanwhile is dropped, except Esc and a click on that button, which ask to cancel the load. A
@@ -40,3 +42,5 @@ class HandlerRunner : public QObject {
   bool close_held_ = false;
   bool cancel_asked_ = false;
 };
+
+}  // namespace app

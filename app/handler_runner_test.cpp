@@ -17,11 +17,20 @@
 
 #include "app/main_window.h"
 #include "app/qt_window_services.h"
-#include "app/recording_event_handlers.h"
 #include "app/report_list.h"
+#include "testing/loopback_fixtures.h"
+#include "testing/recording_event_handlers.h"
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
-#include "web/loopback_fixtures.h"
+
+namespace app {
+
+using test_support::RecordingEventHandlers;
+using test_support::serve_in_pieces;
+using test_support::ServerThread;
+using web::CurlInternetClient;
+using web::fetch_web_page;
+using window::Control;
 
 namespace {
 
@@ -50,7 +59,7 @@ class SlowLoadTest : public testing::Test {
     handlers.on_call = [this](const std::string& call) {
       if (call != "load_listing_page") return;
       loading = true;
-      loaded = fetch_web_page(internet, running->url("/slow")).size();
+      loaded = fetch_web_page(internet, {.url = running->url("/slow")}).body.size();
       loading = false;
       if (after_load) after_load();
     };
@@ -65,13 +74,13 @@ class SlowLoadTest : public testing::Test {
       ran_during_load = loading;
       during_load();
     });
-    QTest::mouseClick(window.control(Control::按钮1), Qt::LeftButton);
+    QTest::mouseClick(window.control(Control::kListingJumpButton), Qt::LeftButton);
   }
 
   QLineEdit* edit(Control control) const {
     return static_cast<QLineEdit*>(window.control(control));
   }
-  ReportList* list() const { return window.report_list(Control::超级列表框1); }
+  ReportList* list() const { return window.report_list(Control::kThreadList); }
 
   httplib::Server server;
   std::unique_ptr<ServerThread> running;
@@ -111,11 +120,11 @@ TEST_F(SlowLoadTest, WindowPaintsUnderTheBusyCursorWithTheCancelButtonDuringTheL
   EXPECT_FALSE(cancel->isVisible());
   EXPECT_EQ(cancel->text(), QString::fromUtf8("取消"));
   // Over the right end of the progress bar, above the bar and the note.
-  const QRect bar = window.control(Control::进度条1)->geometry();
+  const QRect bar = window.control(Control::kProgressBar)->geometry();
   EXPECT_EQ(cancel->geometry().right(), bar.right());
   EXPECT_EQ(cancel->geometry().center().y(), bar.center().y());
   EXPECT_GT(window.children().indexOf(cancel),
-            window.children().indexOf(window.control(Control::透明标签1)));
+            window.children().indexOf(window.control(Control::kStatusNote)));
 }
 
 // Esc, a click on "取消" and closing the window each end the load within 100 ms with nothing
@@ -142,7 +151,7 @@ TEST_F(SlowLoadTest, EscCancelOrCloseEndsTheLoadAtOnce) {
     SCOPED_TRACE(c.what);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.control(Control::编辑框2)->setFocus();
+    window.control(Control::kSearchKeywordBox)->setFocus();
     load_with([&] {
       asked = std::chrono::steady_clock::now();
       c.during_load();
@@ -155,7 +164,7 @@ TEST_F(SlowLoadTest, EscCancelOrCloseEndsTheLoadAtOnce) {
 }
 
 TEST_F(SlowLoadTest, InputDuringTheLoadReachesNoControlThenOrAfterwards) {
-  for (int row = 0; row < 60; ++row) services.append_row(Control::超级列表框1, "row");
+  for (int row = 0; row < 60; ++row) services.append_row(Control::kThreadList, "row");
   const auto post_click = [this](Control button) {
     QWidget* target = window.control(button);
     const QPointF centre = target->rect().center();
@@ -171,12 +180,14 @@ TEST_F(SlowLoadTest, InputDuringTheLoadReachesNoControlThenOrAfterwards) {
   };
   const Case kCases[] = {
       {"a click on 下一页",
-       [&] { QTest::mouseClick(window.control(Control::按钮3), Qt::LeftButton); },
+       [&] { QTest::mouseClick(window.control(Control::kListingNextButton), Qt::LeftButton); },
        {}},
       {"Enter in the listing page box",
-       [&] { QTest::keyClick(edit(Control::编辑框1), Qt::Key_Return); },
+       [&] { QTest::keyClick(edit(Control::kListingPageBox), Qt::Key_Return); },
        {}},
-      {"typing in the keyword box", [&] { QTest::keyClicks(edit(Control::编辑框2), "abc"); }, {}},
+      {"typing in the keyword box",
+       [&] { QTest::keyClicks(edit(Control::kSearchKeywordBox), "abc"); },
+       {}},
       {"a right click in the list",
        [&] {
          QTest::mouseClick(list()->viewport(), Qt::RightButton, {}, {30, 100});
@@ -189,8 +200,9 @@ TEST_F(SlowLoadTest, InputDuringTheLoadReachesNoControlThenOrAfterwards) {
          QApplication::sendEvent(list()->viewport(), &wheel);
        },
        {}},
-      {"a click on 搜索 queued as the load ends", [] {}, [&] { post_click(Control::按钮4); }},
-      {"a click on 搜索 queued during the load", [&] { post_click(Control::按钮4); }, {}},
+      {"a click on 搜索 queued as the load ends", [] {},
+       [&] { post_click(Control::kSearchButton); }},
+      {"a click on 搜索 queued during the load", [&] { post_click(Control::kSearchButton); }, {}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -201,7 +213,7 @@ TEST_F(SlowLoadTest, InputDuringTheLoadReachesNoControlThenOrAfterwards) {
     EXPECT_TRUE(ran_during_load);
     EXPECT_EQ(loaded, 8000U);
     EXPECT_EQ(handlers.calls, std::vector<std::string>{"load_listing_page"});
-    EXPECT_EQ(edit(Control::编辑框2)->text(), "");
+    EXPECT_EQ(edit(Control::kSearchKeywordBox)->text(), "");
     EXPECT_EQ(list()->verticalScrollBar()->value(), 0);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   }
@@ -210,10 +222,13 @@ TEST_F(SlowLoadTest, InputDuringTheLoadReachesNoControlThenOrAfterwards) {
 // A handler never runs inside another, even when something other than user input asks for
 // one, e.g. a screen reader pressing a button.
 TEST_F(SlowLoadTest, NoHandlerRunsInsideAnother) {
-  load_with([this] { static_cast<QPushButton*>(window.control(Control::按钮3))->click(); });
+  load_with(
+      [this] { static_cast<QPushButton*>(window.control(Control::kListingNextButton))->click(); });
   QApplication::processEvents();
   EXPECT_TRUE(ran_during_load);
   EXPECT_EQ(handlers.calls, std::vector<std::string>{"load_listing_page"});
 }
 
 }  // namespace
+
+}  // namespace app

@@ -5,7 +5,11 @@
 #include <QKeyEvent>
 #include <algorithm>
 #include <cstdint>
-#include <limits>
+
+#include "app/qt_text.h"
+#include "text/text_primitives.h"
+
+namespace app {
 
 namespace {
 
@@ -13,28 +17,9 @@ bool is_integer_character(QChar c) { return (c >= u'0' && c <= u'9') || c == u'-
 
 bool is_printable(QChar c) { return c.unicode() >= 0x20 && c.unicode() != 0x7F; }
 
-bool is_white_space(QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
-
-// Reads text as a C library text-to-integer conversion does (white space, a sign, the digits up
-// to the first other character, 0 without digits), then clamps it to 32 bits: " +007x" is 7.
-int32_t integer_value(const QString& text) {
-  // Beyond this every value clamps to the same end of the 32-bit range.
-  constexpr int64_t kSaturation = int64_t{1} << 40;
-  qsizetype i = 0;
-  while (i < text.size() && is_white_space(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
-  int64_t value = 0;
-  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-    value = std::min(value * 10 + (text[i].unicode() - u'0'), kSaturation);
-  }
-  if (negative) value = -value;
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
-
+// The box is rewritten as the number the handlers will read from it: " +007x" is 7.
 QString integer_text(const QString& text) {
-  const int32_t value = integer_value(text);
+  const int32_t value = text::text_to_integer(text_from_qstring(text));
   return value == 0 ? QString() : QString::number(value);
 }
 
@@ -76,3 +61,5 @@ void IntegerEdit::focusOutEvent(QFocusEvent* event) {
   }
   QLineEdit::focusOutEvent(event);
 }
+
+}  // namespace app

@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+namespace app {
+
 // An edit box for whole numbers. Of the typed printable characters it keeps the digits and "-";
 // control keys and pasted text pass unfiltered. When it loses the focus it rewrites its text as
 // a plain 32-bit integer, 0 as the empty text. Text set by the program stays as it is until the
@@ -15,3 +17,5 @@ class IntegerEdit : public QLineEdit {
   void inputMethodEvent(QInputMethodEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 };
+
+}  // namespace app

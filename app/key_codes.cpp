@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace app {
+
 namespace {
 
 constexpr std::pair<int, int32_t> kKeyCodes[] = {
@@ -33,3 +35,5 @@ int32_t modifier_state_of(const QKeyEvent& event) {
   return (modifiers & Qt::ControlModifier ? 1 : 0) | (modifiers & Qt::ShiftModifier ? 2 : 0) |
          (modifiers & Qt::AltModifier ? 4 : 0);
 }
+
+}  // namespace app

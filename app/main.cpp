@@ -9,6 +9,16 @@
 #include "web/body_memory.h"
 #include "web/curl_internet_client.h"
 
+using app::answer_without_window;
+using app::CommandLine;
+using app::parse_command_line;
+using app::start_program;
+using forum::ForumEventHandlers;
+using forum::set_forum_base_url;
+using web::CurlInternetClient;
+using web::keep_body_memory_warm;
+using window::WindowServices;
+
 int main(int argc, char** argv) {
   const CommandLine command_line = parse_command_line({argv + 1, argv + argc});
   if (const std::optional<int> status = answer_without_window(command_line)) return *status;
@@ -18,8 +28,8 @@ int main(int argc, char** argv) {
   // One client for the whole run, so that the forum's cookies, its open connection and its TLS
   // session last from request to request.
   CurlInternetClient internet;
-  return start_program(argc, argv, [&internet](ProgramState& state, WindowServices& window) {
+  return start_program(argc, argv, [&internet](WindowServices& window) {
     internet.set_waiting_routine([&window] { return window.wait_a_moment(); });
-    return std::make_unique<ForumEventHandlers>(ForumContext{state, window, internet});
+    return std::make_unique<ForumEventHandlers>(window, internet);
   });
 }

@@ -18,13 +18,34 @@
 #include <limits>
 #include <utility>
 
-#include "app/control_table.h"
 #include "app/integer_edit.h"
 #include "app/key_codes.h"
 #include "app/qt_text.h"
 #include "app/report_list.h"
 #include "app/runtime_error_box.h"
 #include "text/code_page.h"
+#include "window/control_table.h"
+
+namespace app {
+
+using text::gbk_from_utf8;
+using text::Text;
+using window::Control;
+using window::ControlDefinition;
+using window::ControlKind;
+using window::definition_of;
+using window::kControlTable;
+using window::kMainWindowCaption;
+using window::kMainWindowClientHeight;
+using window::kMainWindowClientWidth;
+using window::kRowMenuCaption;
+using window::kRowMenuItems;
+using window::Menu;
+using window::MenuItem;
+using window::MenuItemDefinition;
+using window::Place;
+using window::run_menu_item;
+using window::WindowEventHandlers;
 
 namespace {
 
@@ -34,12 +55,12 @@ struct ClickWiring {
 };
 
 constexpr ClickWiring kClickWiring[] = {
-    {Control::按钮1, &WindowEventHandlers::load_listing_page},
-    {Control::按钮2, &WindowEventHandlers::previous_listing_page},
-    {Control::按钮3, &WindowEventHandlers::next_listing_page},
-    {Control::按钮4, &WindowEventHandlers::run_title_search},
-    {Control::按钮5, &WindowEventHandlers::next_search_page},
-    {Control::按钮6, &WindowEventHandlers::previous_search_page},
+    {Control::kListingJumpButton, &WindowEventHandlers::load_listing_page},
+    {Control::kListingPreviousButton, &WindowEventHandlers::previous_listing_page},
+    {Control::kListingNextButton, &WindowEventHandlers::next_listing_page},
+    {Control::kSearchButton, &WindowEventHandlers::run_title_search},
+    {Control::kSearchNextButton, &WindowEventHandlers::next_search_page},
+    {Control::kSearchPreviousButton, &WindowEventHandlers::previous_search_page},
 };
 
 struct KeyDownWiring {
@@ -48,10 +69,10 @@ struct KeyDownWiring {
 };
 
 constexpr KeyDownWiring kKeyDownWiring[] = {
-    {Control::编辑框1, &WindowEventHandlers::listing_page_key_down},
-    {Control::编辑框2, &WindowEventHandlers::keyword_key_down},
-    {Control::编辑框3, &WindowEventHandlers::search_page_key_down},
-    {Control::超级列表框1, &WindowEventHandlers::list_key_down},
+    {Control::kListingPageBox, &WindowEventHandlers::listing_page_key_down},
+    {Control::kSearchKeywordBox, &WindowEventHandlers::keyword_key_down},
+    {Control::kSearchPageBox, &WindowEventHandlers::search_page_key_down},
+    {Control::kThreadList, &WindowEventHandlers::list_key_down},
 };
 
 // How a control placed on the window itself follows the window beyond its laid-out size: the
@@ -64,9 +85,9 @@ struct SizeFollowing {
 };
 
 constexpr SizeFollowing kSizeFollowing[] = {
-    {Control::超级列表框1, true, true, false},
-    {Control::透明标签1, false, false, true},
-    {Control::进度条1, true, false, true},
+    {Control::kThreadList, true, true, false},
+    {Control::kStatusNote, false, false, true},
+    {Control::kProgressBar, true, false, true},
 };
 
 // The cancel button sits on the right end of the progress bar, centred on it from top to bottom.
@@ -238,7 +259,7 @@ void MainWindow::wire_events() {
           return false;
         }));
   }
-  ReportList* list = report_list(Control::超级列表框1);
+  ReportList* list = report_list(Control::kThreadList);
   connect(list, &ReportList::right_clicked, this,
           [this] { runner_.run([this] { handlers_->show_row_menu(); }); });
   connect(list, &ReportList::double_clicked, this,
@@ -286,7 +307,7 @@ void MainWindow::follow_size(QSize size) {
                       place.width + (following.widens ? extra_width : 0),
                       place.height + (following.deepens ? extra_height : 0));
   }
-  const QRect bar = control(Control::进度条1)->geometry();
+  const QRect bar = control(Control::kProgressBar)->geometry();
   QRect cancel(QPoint(), kCancelButtonSize);
   cancel.moveCenter(bar.center());
   cancel.moveRight(bar.right());
@@ -294,10 +315,10 @@ void MainWindow::follow_size(QSize size) {
 }
 
 void MainWindow::pop_up_menu(Menu menu, bool items_enabled) {
-  if (menu != Menu::操作) return;
+  if (menu != Menu::kRowMenu) return;
   for (QAction* action : row_menu_.actions()) action->setEnabled(items_enabled);
   const QPoint place = menu_at_selected_row_
-                           ? report_list(Control::超级列表框1)->selected_row_menu_place()
+                           ? report_list(Control::kThreadList)->selected_row_menu_place()
                            : QCursor::pos() + QPoint(3, 3);
   const QAction* chosen = row_menu_.exec(place);
   if (chosen == nullptr) return;
@@ -306,3 +327,5 @@ void MainWindow::pop_up_menu(Menu menu, bool items_enabled) {
       this, [this, item] { runner_.run([this, item] { run_menu_item(*handlers_, item); }); },
       Qt::QueuedConnection);
 }
+
+}  // namespace app

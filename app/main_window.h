@@ -4,11 +4,13 @@
 #include <QWidget>
 #include <map>
 
-#include "app/control.h"
 #include "app/handler_runner.h"
-#include "app/window_event_handlers.h"
+#include "window/control.h"
+#include "window/window_event_handlers.h"
 
 class QScreen;
+
+namespace app {
 class ReportList;
 
 // The program's one window, built from the control table: a frame holding the two search
@@ -21,16 +23,16 @@ class MainWindow : public QWidget {
 
   // Shows the window centred on the screen; its creation handler runs from the message loop
   // once the window is up. The handlers must outlive the window.
-  void load(WindowEventHandlers& handlers);
+  void load(window::WindowEventHandlers& handlers);
 
-  QWidget* control(Control control) const { return controls_.at(control); }
+  QWidget* control(window::Control control) const { return controls_.at(control); }
   // The list view, or nullptr when control is another control.
-  ReportList* report_list(Control control) const;
+  ReportList* report_list(window::Control control) const;
 
   // Pops the row menu up 3 pixels right of and below the pointer, or below the list's selected
   // row when a key handler asks for it, its items greyed out unless items_enabled; the chosen
   // item's handler runs from the event loop once the current handler has returned.
-  void pop_up_menu(Menu menu, bool items_enabled);
+  void pop_up_menu(window::Menu menu, bool items_enabled);
 
   // For a handler waiting on the network: the window paints and shows the busy cursor and the
   // cancel button, but takes no other input and holds a close request until the handler has
@@ -48,9 +50,11 @@ class MainWindow : public QWidget {
   void follow_size(QSize size);
   void centre_on(const QScreen& screen);
 
-  std::map<Control, QWidget*> controls_;
+  std::map<window::Control, QWidget*> controls_;
   QMenu row_menu_;
-  WindowEventHandlers* handlers_ = nullptr;
+  window::WindowEventHandlers* handlers_ = nullptr;
   HandlerRunner runner_{*this};
   bool menu_at_selected_row_ = false;
 };
+
+}  // namespace app

@@ -23,13 +23,28 @@
 #include <string>
 #include <vector>
 
-#include "app/control_table.h"
-#include "app/fake_window.h"
 #include "app/qt_text.h"
 #include "app/qt_window_services.h"
-#include "app/recording_event_handlers.h"
 #include "app/report_list.h"
+#include "testing/fake_window.h"
+#include "testing/recording_event_handlers.h"
 #include "text/code_page.h"
+#include "window/control_table.h"
+
+namespace app {
+
+using test_support::FakeWindow;
+using test_support::RecordingEventHandlers;
+using text::gbk_from_utf8;
+using text::Text;
+using window::Control;
+using window::ControlDefinition;
+using window::definition_of;
+using window::kControlTable;
+using window::kListColumns;
+using window::Menu;
+using window::Property;
+using window::WindowServices;
 
 namespace {
 
@@ -85,14 +100,14 @@ class MainWindowTest : public testing::Test {
   QLineEdit* edit(Control control) const {
     return static_cast<QLineEdit*>(window.control(control));
   }
-  ReportList* list() const { return window.report_list(Control::超级列表框1); }
+  ReportList* list() const { return window.report_list(Control::kThreadList); }
 
   // Every cell of the list, as the handlers read it.
   std::vector<Text> all_cells() const {
     std::vector<Text> cells;
-    for (int32_t row = 0; row < services.row_count(Control::超级列表框1); ++row) {
+    for (int32_t row = 0; row < services.row_count(Control::kThreadList); ++row) {
       for (int32_t column = 0; column < 4; ++column) {
-        cells.push_back(services.cell_text(Control::超级列表框1, row, column));
+        cells.push_back(services.cell_text(Control::kThreadList, row, column));
       }
     }
     return cells;
@@ -101,11 +116,11 @@ class MainWindowTest : public testing::Test {
   void fill_two_rows() {
     for (const char* title : {"第一帖", "第二帖"}) {
       const int32_t row = services.append_row(
-          Control::超级列表框1, std::to_string(services.row_count(Control::超级列表框1) + 1));
-      services.set_cell_text(Control::超级列表框1, row, 1, gbk_from_utf8(title));
-      services.set_cell_text(Control::超级列表框1, row, 2,
+          Control::kThreadList, std::to_string(services.row_count(Control::kThreadList) + 1));
+      services.set_cell_text(Control::kThreadList, row, 1, gbk_from_utf8(title));
+      services.set_cell_text(Control::kThreadList, row, 2,
                              "http://127.0.0.1/thread-" + std::to_string(row) + "-1-1.html");
-      services.set_cell_text(Control::超级列表框1, row, 3, gbk_from_utf8("作者"));
+      services.set_cell_text(Control::kThreadList, row, 3, gbk_from_utf8("作者"));
     }
   }
 
@@ -180,13 +195,13 @@ TEST_F(MainWindowTest, ListIsAFourColumnReportWithOneSelectableRow) {
   EXPECT_FALSE(selection_shows());
   list()->setFocus();
   EXPECT_TRUE(selection_shows());
-  window.control(Control::编辑框2)->setFocus();
+  window.control(Control::kSearchKeywordBox)->setFocus();
   EXPECT_FALSE(selection_shows());
 }
 
 TEST_F(MainWindowTest, NoteLiesAboveTheProgressBarWithoutBackground) {
-  const QWidget* note = window.control(Control::透明标签1);
-  const auto* bar = static_cast<const QProgressBar*>(window.control(Control::进度条1));
+  const QWidget* note = window.control(Control::kStatusNote);
+  const auto* bar = static_cast<const QProgressBar*>(window.control(Control::kProgressBar));
   EXPECT_FALSE(note->autoFillBackground());
   EXPECT_GT(window.children().indexOf(note), window.children().indexOf(bar));
   EXPECT_EQ(bar->minimum(), 0);
@@ -209,11 +224,11 @@ TEST_F(MainWindowTest, ScreenReaderAnnouncesEveryControlByTheNameAndDescriptionO
     EXPECT_EQ(announced(definition.control, QAccessible::Description),
               qstring_from_utf8(definition.accessible_description));
   }
-  EXPECT_EQ(announced(Control::编辑框1, QAccessible::Value), "1");
-  services.write_text(Control::标签2, Property::kText, "37");
-  EXPECT_EQ(announced(Control::标签2, QAccessible::Name), qstring("主页总页数 37"));
-  services.write_text(Control::标签2, Property::kText, "");
-  EXPECT_EQ(announced(Control::标签2, QAccessible::Name), qstring("主页总页数"));
+  EXPECT_EQ(announced(Control::kListingPageBox, QAccessible::Value), "1");
+  services.write_text(Control::kListingTotalLabel, Property::kText, "37");
+  EXPECT_EQ(announced(Control::kListingTotalLabel, QAccessible::Name), qstring("主页总页数 37"));
+  services.write_text(Control::kListingTotalLabel, Property::kText, "");
+  EXPECT_EQ(announced(Control::kListingTotalLabel, QAccessible::Name), qstring("主页总页数"));
 
   QAccessibleTableInterface* table =
       QAccessible::queryAccessibleInterface(list())->tableInterface();
@@ -222,7 +237,7 @@ TEST_F(MainWindowTest, ScreenReaderAnnouncesEveryControlByTheNameAndDescriptionO
   for (int column = 0; column < 4; ++column) {
     const QString header = qstring_from_utf8(kListColumns[column].header);
     EXPECT_EQ(table->columnDescription(column), header);
-    EXPECT_TRUE(announced(Control::超级列表框1, QAccessible::Description).contains(header));
+    EXPECT_TRUE(announced(Control::kThreadList, QAccessible::Description).contains(header));
   }
 }
 
@@ -242,32 +257,32 @@ TEST_F(MainWindowTest, EveryWiredEventReachesItsHandler) {
     std::vector<std::string> handler_calls;
   };
   const Event kEvents[] = {
-      {"跳转到", click(Control::按钮1), {"load_listing_page"}},
-      {"listing 上一页", click(Control::按钮2), {"previous_listing_page"}},
-      {"listing 下一页", click(Control::按钮3), {"next_listing_page"}},
-      {"搜索", click(Control::按钮4), {"run_title_search"}},
-      {"search 下一页", click(Control::按钮5), {"next_search_page"}},
-      {"search 上一页", click(Control::按钮6), {"previous_search_page"}},
+      {"跳转到", click(Control::kListingJumpButton), {"load_listing_page"}},
+      {"listing 上一页", click(Control::kListingPreviousButton), {"previous_listing_page"}},
+      {"listing 下一页", click(Control::kListingNextButton), {"next_listing_page"}},
+      {"搜索", click(Control::kSearchButton), {"run_title_search"}},
+      {"search 下一页", click(Control::kSearchNextButton), {"next_search_page"}},
+      {"search 上一页", click(Control::kSearchPreviousButton), {"previous_search_page"}},
       {"Enter in the listing page box",
-       key(Control::编辑框1, Qt::Key_Return),
+       key(Control::kListingPageBox, Qt::Key_Return),
        {"listing_page_key_down 13 0"}},
       {"keypad Enter in the listing page box",
-       key(Control::编辑框1, Qt::Key_Enter, Qt::KeypadModifier),
+       key(Control::kListingPageBox, Qt::Key_Enter, Qt::KeypadModifier),
        {"listing_page_key_down 13 0"}},
       // The modifier keys go down first, each a key of its own.
       {"Ctrl+Shift+A in the search page box",
-       key(Control::编辑框3, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier),
+       key(Control::kSearchPageBox, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier),
        {"search_page_key_down 16 2", "search_page_key_down 17 3", "search_page_key_down 65 3"}},
       {"Enter in the keyword box",
-       key(Control::编辑框2, Qt::Key_Return),
+       key(Control::kSearchKeywordBox, Qt::Key_Return),
        {"keyword_key_down 13 0"}},
-      {"Enter in the list", key(Control::超级列表框1, Qt::Key_Return), {"list_key_down 13 0"}},
-      {"Menu in the list", key(Control::超级列表框1, Qt::Key_Menu), {"list_key_down 93 0"}},
+      {"Enter in the list", key(Control::kThreadList, Qt::Key_Return), {"list_key_down 13 0"}},
+      {"Menu in the list", key(Control::kThreadList, Qt::Key_Menu), {"list_key_down 93 0"}},
       {"Shift+F10 in the list",
-       key(Control::超级列表框1, Qt::Key_F10, Qt::ShiftModifier),
+       key(Control::kThreadList, Qt::Key_F10, Qt::ShiftModifier),
        {"list_key_down 16 2", "list_key_down 121 2"}},
       {"Ctrl+C in the list",
-       key(Control::超级列表框1, Qt::Key_C, Qt::ControlModifier),
+       key(Control::kThreadList, Qt::Key_C, Qt::ControlModifier),
        {"list_key_down 17 1", "list_key_down 67 1"}},
       {"right click in the list",
        [this] {
@@ -291,9 +306,12 @@ TEST_F(MainWindowTest, EveryWiredEventReachesItsHandler) {
 // A focused button is pressed by Enter, by the keypad's Enter and by Space alike.
 TEST_F(MainWindowTest, EveryButtonAnswersEnterAndSpace) {
   const std::pair<Control, const char*> kButtons[] = {
-      {Control::按钮1, "load_listing_page"}, {Control::按钮2, "previous_listing_page"},
-      {Control::按钮3, "next_listing_page"}, {Control::按钮4, "run_title_search"},
-      {Control::按钮5, "next_search_page"},  {Control::按钮6, "previous_search_page"},
+      {Control::kListingJumpButton, "load_listing_page"},
+      {Control::kListingPreviousButton, "previous_listing_page"},
+      {Control::kListingNextButton, "next_listing_page"},
+      {Control::kSearchButton, "run_title_search"},
+      {Control::kSearchNextButton, "next_search_page"},
+      {Control::kSearchPreviousButton, "previous_search_page"},
   };
   for (const auto& [button, handler] : kButtons) {
     SCOPED_TRACE(handler);
@@ -312,9 +330,9 @@ TEST_F(MainWindowTest, EveryButtonAnswersEnterAndSpace) {
 TEST_F(MainWindowTest, TabRunsThroughTheControlsAsLaidOut) {
   const char* const kOrder[] = {"编辑框2", "按钮4", "按钮5",   "按钮6",       "编辑框3", "按钮2",
                                 "按钮3",   "按钮1", "编辑框1", "超级列表框1", "编辑框2"};
-  window.control(Control::按钮6)->setEnabled(true);
-  window.control(Control::按钮2)->setEnabled(true);
-  window.control(Control::编辑框2)->setFocus();
+  window.control(Control::kSearchPreviousButton)->setEnabled(true);
+  window.control(Control::kListingPreviousButton)->setEnabled(true);
+  window.control(Control::kSearchKeywordBox)->setFocus();
   QStringList visited{QApplication::focusWidget()->objectName()};
   for (size_t i = 1; i < std::size(kOrder); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -330,13 +348,13 @@ TEST_F(MainWindowTest, TabRunsThroughTheControlsAsLaidOut) {
 TEST_F(MainWindowTest, KeyboardRowMenuPopsUpAtTheSelectedRow) {
   fill_two_rows();
   handlers.on_call = [this](const std::string& call) {
-    if (call == "list_key_down 93 0") services.pop_up_menu(Menu::操作, true);
+    if (call == "list_key_down 93 0") services.pop_up_menu(Menu::kRowMenu, true);
   };
   QCursor::setPos(window.mapToGlobal(QPoint(500, 10)));
   list()->setFocus();
   for (const int32_t row : {1, -1}) {
     SCOPED_TRACE(row);
-    services.write_integer(Control::超级列表框1, Property::kSelectedRow, row);
+    services.write_integer(Control::kThreadList, Property::kSelectedRow, row);
     const QPoint expected = list()->viewport()->mapToGlobal(
         row < 0 ? QPoint(0, 0)
                 : QPoint(0, list()->rowViewportPosition(row) + list()->rowHeight(row)));
@@ -356,7 +374,7 @@ TEST_F(MainWindowTest, KeyboardRowMenuPopsUpAtTheSelectedRow) {
 TEST_F(MainWindowTest, CtrlCInTheListCopiesNoCellOfItsOwn) {
   fill_two_rows();
   list()->setFocus();
-  services.write_integer(Control::超级列表框1, Property::kSelectedRow, 0);
+  services.write_integer(Control::kThreadList, Property::kSelectedRow, 0);
   list()->setCurrentCell(0, 1);
   QGuiApplication::clipboard()->setText("before");
   QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
@@ -386,16 +404,16 @@ TEST_F(MainWindowTest, EnlargingGivesAllTheRoomToTheListAndItsTitleColumn) {
   for (const ControlDefinition& definition : kControlTable) {
     SCOPED_TRACE(definition.name);
     QRect expected = before[definition.control];
-    if (definition.control == Control::超级列表框1) expected.adjust(0, 0, 300, 200);
-    if (definition.control == Control::进度条1) expected.adjust(0, 200, 300, 200);
-    if (definition.control == Control::透明标签1) expected.translate(0, 200);
+    if (definition.control == Control::kThreadList) expected.adjust(0, 0, 300, 200);
+    if (definition.control == Control::kProgressBar) expected.adjust(0, 200, 300, 200);
+    if (definition.control == Control::kStatusNote) expected.translate(0, 200);
     EXPECT_EQ(window.control(definition.control)->geometry(), expected);
   }
   const int kWidths[] = {40, 170 + 300, 250, 130};
   for (int column = 0; column < 4; ++column)
     EXPECT_EQ(list()->columnWidth(column), kWidths[column]);
 
-  services.delete_all_rows(Control::超级列表框1);
+  services.delete_all_rows(Control::kThreadList);
   fill_two_rows();
   window.showMaximized();
   QApplication::processEvents();
@@ -415,8 +433,9 @@ TEST_F(MainWindowTest, EnlargingGivesAllTheRoomToTheListAndItsTitleColumn) {
 
 // The labels of each group read on one line with nothing painted behind them.
 TEST_F(MainWindowTest, LabelsShareTheirGroupsTextLineAndPaintNoBackground) {
-  const Control kLabels[] = {Control::标签4, Control::标签5, Control::标签6,
-                             Control::标签1, Control::标签2, Control::标签3};
+  const Control kLabels[] = {Control::kSearchSlashLabel,    Control::kSearchTotalLabel,
+                             Control::kSearchPageUnitLabel, Control::kListingSlashLabel,
+                             Control::kListingTotalLabel,   Control::kListingPageUnitLabel};
   std::set<int> text_tops;
   for (Control label : kLabels) {
     const QWidget* widget = window.control(label);
@@ -426,7 +445,7 @@ TEST_F(MainWindowTest, LabelsShareTheirGroupsTextLineAndPaintNoBackground) {
   EXPECT_EQ(text_tops.size(), 1u);
 
   for (Control label : kLabels) services.write_text(label, Property::kText, "");
-  for (Control group : {Control::分组框2, Control::分组框1}) {
+  for (Control group : {Control::kSearchGroup, Control::kListingGroup}) {
     QWidget* box = window.control(group);
     const QImage with_labels = box->grab().toImage();
     for (Control label : kLabels) window.control(label)->hide();
@@ -462,7 +481,7 @@ TEST_F(MainWindowTest, RowMenuChoiceRunsAfterTheMenuHandlerReturns) {
   bool items_enabled = true;
   handlers.on_call = [this, &items_enabled](const std::string& call) {
     if (call != "show_row_menu") return;
-    services.pop_up_menu(Menu::操作, items_enabled);
+    services.pop_up_menu(Menu::kRowMenu, items_enabled);
     handlers.calls.push_back("menu closed");
   };
   const QPoint pointer = window.mapToGlobal(QPoint(120, 200));
@@ -506,15 +525,15 @@ TEST_F(MainWindowTest, IntegerBoxRewritesItsTextWhenItLosesTheFocus) {
       {"abc", "", "", "abc", ""},
       {" \t+42x", "", "", " \t+42x", "42"},
   };
-  QLineEdit* box = edit(Control::编辑框1);
+  QLineEdit* box = edit(Control::kListingPageBox);
   Text read_by_handler;
   handlers.on_call = [&](const std::string& call) {
     if (call == "load_listing_page")
-      read_by_handler = services.read_text(Control::编辑框1, Property::kText);
+      read_by_handler = services.read_text(Control::kListingPageBox, Property::kText);
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.typed);
-    services.write_text(Control::编辑框1, Property::kText, c.written);
+    services.write_text(Control::kListingPageBox, Property::kText, c.written);
     box->setFocus();
     QTest::keyClick(box, Qt::Key_End);
     QTest::keyClicks(box, c.typed);
@@ -523,28 +542,28 @@ TEST_F(MainWindowTest, IntegerBoxRewritesItsTextWhenItLosesTheFocus) {
       QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     }
     EXPECT_EQ(box->text(), qstring(c.before_focus_loss));
-    QTest::mouseClick(window.control(Control::按钮1), Qt::LeftButton);
+    QTest::mouseClick(window.control(Control::kListingJumpButton), Qt::LeftButton);
     EXPECT_EQ(read_by_handler, c.after_focus_loss);
     EXPECT_EQ(box->text(), qstring(c.after_focus_loss));
   }
 }
 
 TEST_F(MainWindowTest, IntegerBoxPutsTheCaretAtTheStartOfTheFormerSelection) {
-  QLineEdit* box = edit(Control::编辑框1);
-  services.write_text(Control::编辑框1, Property::kText, "0042");
+  QLineEdit* box = edit(Control::kListingPageBox);
+  services.write_text(Control::kListingPageBox, Property::kText, "0042");
   box->setFocus();
   box->setSelection(1, 2);
-  window.control(Control::按钮3)->setFocus();
+  window.control(Control::kListingNextButton)->setFocus();
   EXPECT_EQ(box->text(), "42");
   EXPECT_EQ(box->cursorPosition(), 1);
 }
 
 TEST_F(MainWindowTest, EnterInTheIntegerBoxKeepsTheFocusAndTheTextAsTyped) {
-  QLineEdit* box = edit(Control::编辑框1);
+  QLineEdit* box = edit(Control::kListingPageBox);
   Text read_by_handler;
   handlers.on_call = [&](const std::string& call) {
     if (call == "listing_page_key_down 13 0") {
-      read_by_handler = services.read_text(Control::编辑框1, Property::kText);
+      read_by_handler = services.read_text(Control::kListingPageBox, Property::kText);
     }
   };
   box->setFocus();
@@ -567,7 +586,7 @@ TEST_F(MainWindowTest, HeaderClickAndDragChangeNoRowAndNoColumnIndex) {
 
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, section_centre(1));
   EXPECT_EQ(all_cells(), cells);
-  EXPECT_EQ(services.read_integer(Control::超级列表框1, Property::kSelectedRow), -1);
+  EXPECT_EQ(services.read_integer(Control::kThreadList, Property::kSelectedRow), -1);
 
   QTest::mousePress(header->viewport(), Qt::LeftButton, {}, section_centre(2));
   QTest::mouseMove(header->viewport(), section_centre(2) - QPoint(40, 0));
@@ -575,7 +594,7 @@ TEST_F(MainWindowTest, HeaderClickAndDragChangeNoRowAndNoColumnIndex) {
   QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(5, header->height() / 2));
   EXPECT_EQ(header->visualIndex(2), 0);  // the URL column now shows first
   EXPECT_EQ(all_cells(), cells);
-  services.set_cell_text(Control::超级列表框1, 1, 2, "http://127.0.0.1/moved");
+  services.set_cell_text(Control::kThreadList, 1, 2, "http://127.0.0.1/moved");
   EXPECT_EQ(list()->item(1, 2)->text(), "http://127.0.0.1/moved");
   EXPECT_EQ(list()->horizontalHeaderItem(2)->text(), qstring("网址"));
   EXPECT_TRUE(handlers.calls.empty());
@@ -591,10 +610,10 @@ TEST_F(MainWindowTest, FakeAndRealWindowStartAsLaidOutAndKeepRowsAlike) {
       SCOPED_TRACE(expected.name);
       const Control control = control_numbered(expected.number);
       EXPECT_EQ(w.read_text(control, Property::kText), gbk_from_utf8(expected.text));
-      EXPECT_EQ(w.read_integer(control, Property::kDisabled), expected.disabled ? 1 : 0);
+      EXPECT_EQ(w.is_enabled(control), !expected.disabled);
     }
-    constexpr Control kList = Control::超级列表框1;
-    constexpr Control kBar = Control::进度条1;
+    constexpr Control kList = Control::kThreadList;
+    constexpr Control kBar = Control::kProgressBar;
     EXPECT_EQ(w.read_integer(kBar, Property::kPosition), 0);
     EXPECT_EQ(w.read_integer(kList, Property::kSelectedRow), -1);
     EXPECT_EQ(w.row_count(kList), 0);
@@ -624,17 +643,17 @@ TEST_F(MainWindowTest, FakeAndRealWindowStartAsLaidOutAndKeepRowsAlike) {
     EXPECT_EQ(w.read_integer(kBar, Property::kPosition), 100);
     w.write_text(kBar, Property::kText, "no text here");
     EXPECT_EQ(w.read_text(kBar, Property::kText), "");
-    w.write_integer(Control::按钮2, Property::kDisabled, 0);
-    EXPECT_EQ(w.read_integer(Control::按钮2, Property::kDisabled), 0);
-    w.write_text(Control::标签2, Property::kText, gbk_from_utf8("３７"));
-    EXPECT_EQ(w.read_text(Control::标签2, Property::kText), gbk_from_utf8("３７"));
+    w.set_enabled(Control::kListingPreviousButton, true);
+    EXPECT_TRUE(w.is_enabled(Control::kListingPreviousButton));
+    w.write_text(Control::kListingTotalLabel, Property::kText, gbk_from_utf8("３７"));
+    EXPECT_EQ(w.read_text(Control::kListingTotalLabel, Property::kText), gbk_from_utf8("３７"));
   }
 }
 
 // Qt's own texts come in Chinese whatever the locale, and the window's font has the glyphs of
 // every Chinese text the window shows.
 TEST_F(MainWindowTest, QtOwnTextsAreChineseAndTheFontDrawsChinese) {
-  const std::unique_ptr<QMenu> menu(edit(Control::编辑框2)->createStandardContextMenu());
+  const std::unique_ptr<QMenu> menu(edit(Control::kSearchKeywordBox)->createStandardContextMenu());
   QStringList items;
   for (const QAction* action : menu->actions()) {
     if (!action->isSeparator()) items << action->text().section('\t', 0, 0);
@@ -643,10 +662,10 @@ TEST_F(MainWindowTest, QtOwnTextsAreChineseAndTheFontDrawsChinese) {
                                 qstring("复制(&C)"), qstring("粘贴(&P)"), qstring("删除"),
                                 qstring("全选")}));
 
-  const QFontInfo font(window.control(Control::按钮4)->font());
+  const QFontInfo font(window.control(Control::kSearchButton)->font());
   EXPECT_TRUE(font.family() == "WenQuanYi Micro Hei" || font.family() == "Noto Sans CJK SC")
       << font.family().toStdString();
-  const QFontMetrics metrics(window.control(Control::按钮4)->font());
+  const QFontMetrics metrics(window.control(Control::kSearchButton)->font());
   for (const char* text : {"澄舟论坛源码分享", "关键字搜索获取完成共条信息跳转到网址复制"}) {
     for (const QChar character : qstring(text)) EXPECT_TRUE(metrics.inFont(character));
   }
@@ -714,5 +733,7 @@ TEST_F(MainWindowTest, AddressWithShellMetacharactersReachesTheOpenerWhole) {
 }
 
 }  // namespace
+
+}  // namespace app
 
 #include "main_window_test.moc"

@@ -2,6 +2,13 @@
 
 #include "text/code_page.h"
 
+namespace app {
+
+using text::decode_to_utf16;
+using text::encode_from_utf16;
+using text::kGbkCodePage;
+using text::Text;
+
 QString qstring_from_text(const Text& text) {
   return QString::fromStdU16String(decode_to_utf16(text, kGbkCodePage));
 }
@@ -9,3 +16,5 @@ QString qstring_from_text(const Text& text) {
 Text text_from_qstring(const QString& string) {
   return encode_from_utf16(string.toStdU16String(), kGbkCodePage);
 }
+
+}  // namespace app

@@ -12,10 +12,18 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "app/control_table.h"
 #include "app/qt_text.h"
 #include "app/report_list.h"
 #include "text/runtime_error.h"
+#include "window/control_table.h"
+
+namespace app {
+
+using text::Text;
+using window::Control;
+using window::definition_of;
+using window::Menu;
+using window::Property;
 
 namespace {
 
@@ -57,8 +65,6 @@ void QtWindowServices::write_text(Control control, Property property, const Text
 int32_t QtWindowServices::read_integer(Control control, Property property) const {
   const QWidget* widget = window_.control(control);
   switch (property) {
-    case Property::kDisabled:
-      return widget->isEnabledTo(widget->parentWidget()) ? 0 : 1;
     case Property::kPosition: {
       const auto* bar = qobject_cast<const QProgressBar*>(widget);
       return bar == nullptr ? 0 : bar->value();
@@ -76,9 +82,6 @@ int32_t QtWindowServices::read_integer(Control control, Property property) const
 void QtWindowServices::write_integer(Control control, Property property, int32_t value) {
   QWidget* widget = window_.control(control);
   switch (property) {
-    case Property::kDisabled:
-      widget->setEnabled(value == 0);
-      break;
     case Property::kPosition:
       if (auto* bar = qobject_cast<QProgressBar*>(widget)) set_progress(*bar, value);
       break;
@@ -88,6 +91,16 @@ void QtWindowServices::write_integer(Control control, Property property, int32_t
     case Property::kText:
       break;
   }
+}
+
+bool QtWindowServices::is_enabled(Control control) const {
+  // A control of a disabled group box is greyed out too, but keeps its own state.
+  const QWidget* widget = window_.control(control);
+  return widget->isEnabledTo(widget->parentWidget());
+}
+
+void QtWindowServices::set_enabled(Control control, bool enabled) {
+  window_.control(control)->setEnabled(enabled);
 }
 
 // A progress bar repaints itself at once on every change of a percent, and each such repaint
@@ -168,4 +181,6 @@ void QtWindowServices::open_url(const Text& url) {
   }
 }
 
-void QtWindowServices::raise_runtime_error(int32_t number) { ::raise_runtime_error(number); }
+void QtWindowServices::raise_runtime_error(int32_t number) { text::raise_runtime_error(number); }
+
+}  // namespace app

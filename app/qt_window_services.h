@@ -3,31 +3,37 @@
 #include <QElapsedTimer>
 
 #include "app/main_window.h"
-#include "app/window_services.h"
+#include "window/window_services.h"
 
 // The window services over the real main window, the system clipboard, Qt's message boxes and
 // the desktop's URL handlers.
 class QProgressBar;
 
-class QtWindowServices final : public WindowServices {
+namespace app {
+
+class QtWindowServices final : public window::WindowServices {
  public:
   explicit QtWindowServices(MainWindow& window) : window_(window) {}
 
-  Text read_text(Control control, Property property) const override;
-  void write_text(Control control, Property property, const Text& value) override;
-  int32_t read_integer(Control control, Property property) const override;
-  void write_integer(Control control, Property property, int32_t value) override;
-  void delete_all_rows(Control list) override;
-  int32_t row_count(Control list) const override;
-  int32_t append_row(Control list, const Text& first_cell) override;
-  void set_cell_text(Control list, int32_t row, int32_t column, const Text& text) override;
-  void set_cell_display_text(Control list, int32_t row, int32_t column, const std::u16string& text,
-                             const std::u16string& tooltip) override;
-  Text cell_text(Control list, int32_t row, int32_t column) const override;
-  void pop_up_menu(Menu menu, bool items_enabled) override;
-  void show_message(const Text& text) override;
-  void set_clipboard_text(const Text& text) override;
-  void open_url(const Text& url) override;
+  text::Text read_text(window::Control control, window::Property property) const override;
+  void write_text(window::Control control, window::Property property,
+                  const text::Text& value) override;
+  int32_t read_integer(window::Control control, window::Property property) const override;
+  void write_integer(window::Control control, window::Property property, int32_t value) override;
+  bool is_enabled(window::Control control) const override;
+  void set_enabled(window::Control control, bool enabled) override;
+  void delete_all_rows(window::Control list) override;
+  int32_t row_count(window::Control list) const override;
+  int32_t append_row(window::Control list, const text::Text& first_cell) override;
+  void set_cell_text(window::Control list, int32_t row, int32_t column,
+                     const text::Text& text) override;
+  void set_cell_display_text(window::Control list, int32_t row, int32_t column,
+                             const std::u16string& text, const std::u16string& tooltip) override;
+  text::Text cell_text(window::Control list, int32_t row, int32_t column) const override;
+  void pop_up_menu(window::Menu menu, bool items_enabled) override;
+  void show_message(const text::Text& text) override;
+  void set_clipboard_text(const text::Text& text) override;
+  void open_url(const text::Text& url) override;
   bool wait_a_moment() override { return window_.wait_a_moment(); }
   [[noreturn]] void raise_runtime_error(int32_t number) override;
 
@@ -38,3 +44,5 @@ class QtWindowServices final : public WindowServices {
   // When the progress bar was last repainted at once; invalid before the first time.
   QElapsedTimer progress_repainted_;
 };
+
+}  // namespace app

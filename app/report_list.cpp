@@ -7,8 +7,13 @@
 #include <QResizeEvent>
 #include <algorithm>
 
-#include "app/control_table.h"
 #include "app/qt_text.h"
+#include "window/control_table.h"
+
+namespace app {
+
+using window::kListColumns;
+using window::ListColumn;
 
 namespace {
 
@@ -160,3 +165,5 @@ void ReportList::show_selection(bool shown) {
   }
   setPalette(hidden);
 }
+
+}  // namespace app

@@ -3,6 +3,8 @@
 #include <QTableWidget>
 #include <cstdint>
 
+namespace app {
+
 // The window's list view: rows of text cells under the column headers of the control table,
 // with grid lines and at most one selected row, shown only while the list has the focus. Headers
 // can be clicked, to no effect, and dragged to reorder the columns on screen; rows and columns
@@ -54,3 +56,5 @@ class ReportList : public QTableWidget {
   bool is_cell(int32_t row, int32_t column) const;
   void show_selection(bool shown);
 };
+
+}  // namespace app

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace app {
+
 namespace {
 
 // A cell shows a bounded piece of a huge text, so painting it stays quick, while the handlers
@@ -37,3 +39,5 @@ TEST(ReportList, CellsShowABoundedPieceAndKeepTheWholeText) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -7,6 +7,13 @@
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 
+namespace app {
+
+using text::gbk_from_utf8;
+using text::join_texts;
+using text::number_to_text;
+using text::Text;
+
 namespace {
 
 // "运行时出错!", a blank line, "错误代码：" with the number and a blank line (when there is a
@@ -29,3 +36,5 @@ void report_runtime_error(int32_t number, const Text& message) {
   box.exec();
   std::_Exit(255);
 }
+
+}  // namespace app

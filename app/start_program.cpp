@@ -10,19 +10,20 @@
 #include "app/runtime_error_box.h"
 #include "text/runtime_error.h"
 
+namespace app {
+
+using text::set_runtime_error_reporter;
+using window::WindowEventHandlers;
+
 namespace {
 
-// Frees the program state in the order it was built: the listing page text, then page_regex,
-// then the search page text (members go in reverse order of declaration).
-void release_globals(std::unique_ptr<ProgramState>& state) {
-  Text().swap(state->listing_page_text);
-  state.reset();
-}
-
-void run_main_window(ProgramState& state, const HandlerFactory& make_handlers) {
+// The handlers outlive the window, whose last events they answer, and are released by an exit
+// routine once the message loop has ended.
+void run_main_window(std::unique_ptr<WindowEventHandlers>& handlers,
+                     const HandlerFactory& make_handlers) {
   MainWindow window;
   QtWindowServices services(window);
-  const std::unique_ptr<WindowEventHandlers> handlers = make_handlers(state, services);
+  handlers = make_handlers(services);
   window.load(*handlers);
   QApplication::exec();
 }
@@ -37,9 +38,11 @@ int start_program(int argc, char** argv, const HandlerFactory& make_handlers) {
   QApplication::setWindowIcon(QIcon::fromTheme("chengzhou-share"));
   set_runtime_error_reporter(&report_runtime_error);
   ExitRoutines exit_routines;
-  auto state = std::make_unique<ProgramState>();
-  exit_routines.add([&state] { release_globals(state); });
-  run_main_window(*state, make_handlers);
+  std::unique_ptr<WindowEventHandlers> handlers;
+  exit_routines.add([&handlers] { handlers.reset(); });
+  run_main_window(handlers, make_handlers);
   exit_routines.run();
   return 0;
 }
+
+}  // namespace app

@@ -5,6 +5,8 @@
 #include <QString>
 #include <string>
 
+namespace app {
+
 namespace {
 
 struct ProbeRun {
@@ -88,3 +90,5 @@ TEST(StartProgram, ClosingDuringALoadEndsTheProgramWithinASecond) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -5,8 +5,16 @@
 
 #include "demo_forum/listing_page.h"
 #include "forum/forum_site.h"
+#include "testing/test_forums.h"
 #include "text/text_primitives.h"
-#include "web/url_parts.h"
+
+using demo_forum::board_threads;
+using demo_forum::listing_page;
+using forum::forum_base_url;
+using text::number_to_text;
+using text::Text;
+using web::CurlClientSettings;
+using web::CurlInternetClient;
 
 BenchForum::BenchForum() {
   const auto first_page = std::make_shared<Text>(demo_listing_page());
@@ -24,22 +32,12 @@ BenchForum::BenchForum() {
   // pieces would otherwise wait for the client's delayed acknowledgement of the first.
   server_.set_tcp_nodelay(true);
   port_ = server_.bind_to_any_port("127.0.0.1");
-  serving_ = std::thread([this] { server_.listen_after_bind(); });
-  for (int waited = 0; waited < 5000 && !server_.is_running(); ++waited) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
-
-BenchForum::~BenchForum() {
-  server_.stop();
-  serving_.join();
+  serving_.emplace(server_, [this] { server_.listen_after_bind(); });
 }
 
 std::unique_ptr<CurlInternetClient> client_for_bench_forum(int port) {
   CurlClientSettings settings;
-  settings.connect_to.push_back(join_texts(url_host(forum_base_url()), ":",
-                                           number_to_text(url_port(forum_base_url())),
-                                           ":127.0.0.1:", number_to_text(port)));
+  settings.connect_to.push_back(test_support::forum_address_on_loopback(port));
   return std::make_unique<CurlInternetClient>(settings);
 }
 

@@ -3,8 +3,9 @@
 #include <httplib.h>
 
 #include <memory>
-#include <thread>
+#include <optional>
 
+#include "testing/serving_thread.h"
 #include "text/text.h"
 #include "web/curl_internet_client.h"
 
@@ -17,7 +18,6 @@ inline constexpr int kBenchRowCounts[] = {20, 500, 5000};
 class BenchForum {
  public:
   BenchForum();
-  ~BenchForum();
   BenchForum(const BenchForum&) = delete;
   BenchForum& operator=(const BenchForum&) = delete;
 
@@ -26,12 +26,12 @@ class BenchForum {
  private:
   httplib::Server server_;
   int port_ = -1;
-  std::thread serving_;
+  std::optional<test_support::ServingThread<httplib::Server>> serving_;
 };
 
 // A client whose connections to the program's forum address go to the bench forum.
-std::unique_ptr<CurlInternetClient> client_for_bench_forum(int port);
+std::unique_ptr<web::CurlInternetClient> client_for_bench_forum(int port);
 
 // The demo forum's first listing page, and a page of `rows` rows as served above.
-Text demo_listing_page();
-Text listing_page_of_rows(int rows);
+text::Text demo_listing_page();
+text::Text listing_page_of_rows(int rows);

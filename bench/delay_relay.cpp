@@ -1,6 +1,6 @@
 #include "bench/delay_relay.h"
 
-#include "web/loopback_fixtures.h"
+#include "testing/loopback_fixtures.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+
+using test_support::listening_loopback_socket;
+using test_support::port_of;
 
 namespace {
 

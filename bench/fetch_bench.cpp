@@ -23,6 +23,11 @@
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
 
+using text::ByteBuffer;
+using web::CurlInternetClient;
+using web::fetch_web_page;
+using web::keep_body_memory_warm;
+
 namespace {
 
 constexpr size_t kBodySize = 20 << 20;
@@ -59,7 +64,7 @@ pid_t start_server_process() {
 void BM_FetchWebPage(benchmark::State& state) {
   CurlInternetClient client;
   for (auto _ : state) {
-    ByteBuffer body = fetch_web_page(client, g_url);
+    ByteBuffer body = fetch_web_page(client, {.url = g_url}).body;
     if (body.size() != kBodySize) state.SkipWithError("short body");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBodySize));
@@ -92,14 +97,14 @@ long peak_bytes_of_one_fetch() {
   if (pid == 0) {
     {
       CurlInternetClient setup_client;
-      (void)fetch_web_page(setup_client, g_url + "-missing");
+      (void)fetch_web_page(setup_client, {.url = g_url + "-missing"}).body;
     }
     long peak = -1;
     {
       CurlInternetClient client;
       std::ofstream("/proc/self/clear_refs") << "5";
       const long baseline = status_kilobytes("VmRSS");
-      ByteBuffer body = fetch_web_page(client, g_url);
+      ByteBuffer body = fetch_web_page(client, {.url = g_url}).body;
       if (body.size() == kBodySize) peak = (status_kilobytes("VmHWM") - baseline) * 1024;
     }
     if (write(result_pipe[1], &peak, sizeof peak) != sizeof peak) _exit(1);

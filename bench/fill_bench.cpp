@@ -23,16 +23,29 @@
 #include "web/body_memory.h"
 #include "web/fetch_web_page.h"
 
+using app::MainWindow;
+using app::QtWindowServices;
+using forum::ForumEventHandlers;
+using forum::listing_page_url;
+using forum::listing_row_pattern;
+using regex::RegexObject;
+using text::bytes_to_text;
+using text::number_to_text;
+using text::Text;
+using web::CurlInternetClient;
+using web::fetch_web_page;
+using web::keep_body_memory_warm;
+using window::Control;
+using window::Property;
+
 namespace {
 
 struct Program {
   BenchForum forum;
   std::unique_ptr<CurlInternetClient> internet = client_for_bench_forum(forum.port());
-  ProgramState state;
   MainWindow window;
   QtWindowServices services{window};
-  ForumContext context{state, services, *internet};
-  ForumEventHandlers handlers{context};
+  ForumEventHandlers handlers{services, *internet};
 };
 Program* g_program = nullptr;
 
@@ -41,8 +54,8 @@ Text page_url(int rows) { return listing_page_url(number_to_text(rows)); }
 // Asks for the page served under its row count: the board's total, which each page writes,
 // would otherwise lower the page asked for to the last one.
 void ask_for_page_of(Program& program, int rows) {
-  program.services.write_text(Control::标签2, Property::kText, {});
-  program.services.write_text(Control::编辑框1, Property::kText, number_to_text(rows));
+  program.services.write_text(Control::kListingTotalLabel, Property::kText, {});
+  program.services.write_text(Control::kListingPageBox, Property::kText, number_to_text(rows));
 }
 
 // load_listing_page alone: what a click costs before Qt paints anything.
@@ -53,12 +66,12 @@ void BM_Handler(benchmark::State& state) {
     state.PauseTiming();
     ask_for_page_of(program, rows);
     state.ResumeTiming();
-    load_listing_page(program.context);
+    program.handlers.load_listing_page();
     state.PauseTiming();
     QApplication::processEvents();
     state.ResumeTiming();
   }
-  if (program.services.row_count(Control::超级列表框1) != rows) state.SkipWithError("rows");
+  if (program.services.row_count(Control::kThreadList) != rows) state.SkipWithError("rows");
 }
 BENCHMARK(BM_Handler)->Arg(20)->Arg(500)->Arg(5000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -69,7 +82,7 @@ void BM_Repaint(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     ask_for_page_of(program, rows);
-    load_listing_page(program.context);
+    program.handlers.load_listing_page();
     state.ResumeTiming();
     QApplication::processEvents();
   }
@@ -78,13 +91,15 @@ BENCHMARK(BM_Repaint)->Arg(20)->Arg(500)->Arg(5000)->UseRealTime()->Unit(benchma
 
 void BM_Fetch(benchmark::State& state) {
   const Text url = page_url(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(fetch_web_page(*g_program->internet, url));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(fetch_web_page(*g_program->internet, {.url = url}).body);
 }
 BENCHMARK(BM_Fetch)->Arg(20)->Arg(500)->Arg(5000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_Parse(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
-  const Text page = bytes_to_text(fetch_web_page(*g_program->internet, page_url(rows)));
+  const Text page =
+      bytes_to_text(fetch_web_page(*g_program->internet, {.url = page_url(rows)}).body);
   RegexObject regex;
   for (auto _ : state) {
     regex.find_matches(listing_row_pattern(), page);

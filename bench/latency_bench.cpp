@@ -21,13 +21,31 @@
 #include "demo_forum/demo_site.h"
 #include "forum/forum_site.h"
 #include "regex/regex_object.h"
+#include "testing/loopback_fixtures.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 #include "text/url_encoding.h"
 #include "web/body_memory.h"
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
-#include "web/loopback_fixtures.h"
+
+using demo_forum::build_demo_site;
+using demo_forum::DemoForumServer;
+using demo_forum::DemoSite;
+using demo_forum::FormHashCheck;
+using forum::search_form_body;
+using forum::search_pager_pattern;
+using regex::RegexObject;
+using test_support::test_certificates;
+using test_support::TestCertificates;
+using text::ByteBuffer;
+using text::bytes_to_text;
+using text::split_at;
+using text::Text;
+using text::url_encode;
+using web::CurlInternetClient;
+using web::fetch_web_page;
+using web::keep_body_memory_warm;
 
 namespace {
 
@@ -112,7 +130,7 @@ void BM_TenListingLoads(benchmark::State& state) {
       std::vector<double> later;
       for (int page = 1; page <= kLoads; ++page) {
         const auto start = Clock::now();
-        const ByteBuffer body = fetch_web_page(client, listing_url(page));
+        const ByteBuffer body = fetch_web_page(client, {.url = listing_url(page)}).body;
         if (page > 1) later.push_back(seconds_since(start));
         if (body.empty()) later.push_back(1e9);
       }
@@ -145,20 +163,22 @@ BENCHMARK(BM_CurlTenListingLoads)->UseManualTime()->Iterations(3)->Unit(benchmar
 // the redirection) names the search in its pager links, then the result page asked for.
 // Returns the result page's address; empty when the search failed.
 std::string search(CurlInternetClient& client) {
-  const Text answer =
-      bytes_to_text(fetch_web_page(client, g_forum->base + "/search.php?searchsubmit=yes", 1,
-                                   search_form_body(url_encode(kKeyword), {})));
+  const Text answer = bytes_to_text(
+      fetch_web_page(client, {.url = g_forum->base + "/search.php?searchsubmit=yes",
+                              .method = web::Method::kPost,
+                              .text_body = search_form_body(url_encode(kKeyword), {})})
+          .body);
   RegexObject regex;
   regex.find_matches(search_pager_pattern(), answer);
   if (regex.match_count() == 0) return {};
   const std::string result_url =
       g_forum->base + "/search.php?" + regex.submatch_text(1, 1) + regex.submatch_text(1, 2) + "1";
-  return fetch_web_page(client, result_url).empty() ? std::string() : result_url;
+  return fetch_web_page(client, {.url = result_url}).body.empty() ? std::string() : result_url;
 }
 
 void BM_Search(benchmark::State& state) {
   CurlInternetClient client({.ca_file = g_forum->authority});
-  fetch_web_page(client, listing_url(1));
+  fetch_web_page(client, {.url = listing_url(1)});
   for (auto _ : state) {
     const auto start = Clock::now();
     if (search(client).empty()) state.SkipWithError("the search failed");

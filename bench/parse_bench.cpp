@@ -23,6 +23,17 @@
 #include "text/code_page.h"
 #include "web/body_memory.h"
 
+using forum::listing_row_pattern;
+using regex::make_pcre2_regex_component;
+using regex::RegexComponent;
+using regex::RegexObject;
+using regex::SearchedText;
+using text::decode_to_utf16;
+using text::kAnsiCodePage;
+using text::Text;
+using text::utf8_from_gbk;
+using web::keep_body_memory_warm;
+
 namespace {
 
 constexpr int kLargePageRows = 5000;
@@ -72,9 +83,7 @@ void BM_Parse(benchmark::State& state, const Text& page, int rows) {
 void BM_Search(benchmark::State& state, const Text& page, int rows) {
   const std::u16string units = decode_to_utf16(page, kAnsiCodePage);
   const std::shared_ptr<RegexComponent> engine = make_pcre2_regex_component();
-  engine->write_setting("IgnoreCase", true);
-  engine->write_setting("Multiline", true);
-  engine->write_setting("Global", true);
+  engine->set_options({.ignore_case = true, .multiline = true, .global = true});
   engine->set_pattern(decode_to_utf16(listing_row_pattern(), kAnsiCodePage));
   for (auto _ : state) {
     const auto matches = engine->execute(units, SearchedText::kDecodedGbk);

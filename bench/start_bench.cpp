@@ -32,6 +32,14 @@
 #include "forum/forum_event_handlers.h"
 #include "web/body_memory.h"
 
+using app::MainWindow;
+using app::QtWindowServices;
+using forum::ForumEventHandlers;
+using web::CurlInternetClient;
+using web::keep_body_memory_warm;
+using window::Control;
+using window::Property;
+
 namespace {
 
 std::string g_self;
@@ -57,20 +65,18 @@ int run_program_child(int argc, char** argv, int port, bool memory) {
   keep_body_memory_warm();
   const std::unique_ptr<CurlInternetClient> internet = client_for_bench_forum(port);
   QApplication application(argc, argv);
-  ProgramState state;
   MainWindow window;
   QtWindowServices services(window);
-  ForumContext context{state, services, *internet};
-  ForumEventHandlers handlers(context);
+  ForumEventHandlers handlers(services, *internet);
   window.load(handlers);
   wait_until_exposed(window);
   // The window shows first and fetches the page count from its message loop.
   const auto given_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (services.read_text(Control::标签2, Property::kText).empty() &&
+  while (services.read_text(Control::kListingTotalLabel, Property::kText).empty() &&
          std::chrono::steady_clock::now() < given_up) {
     QApplication::processEvents(QEventLoop::AllEvents, 5);
   }
-  const bool shown = !services.read_text(Control::标签2, Property::kText).empty();
+  const bool shown = !services.read_text(Control::kListingTotalLabel, Property::kText).empty();
   if (!memory) {
     report_shown(shown);
     return 0;
@@ -78,11 +84,11 @@ int run_program_child(int argc, char** argv, int port, bool memory) {
   const long started = status_kilobytes("VmRSS");
   // The large page is served under its row count, beyond the board's total, which would
   // otherwise lower the page asked for to the last one.
-  services.write_text(Control::标签2, Property::kText, {});
-  services.write_text(Control::编辑框1, Property::kText, std::to_string(kLargePageRows));
-  load_listing_page(context);
+  services.write_text(Control::kListingTotalLabel, Property::kText, {});
+  services.write_text(Control::kListingPageBox, Property::kText, std::to_string(kLargePageRows));
+  handlers.load_listing_page();
   QApplication::processEvents();
-  if (!shown || services.row_count(Control::超级列表框1) != kLargePageRows) return 1;
+  if (!shown || services.row_count(Control::kThreadList) != kLargePageRows) return 1;
   std::printf("%ld %ld\n", started, status_kilobytes("VmRSS"));
   return 0;
 }

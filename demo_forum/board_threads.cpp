@@ -11,6 +11,11 @@
 
 #include "text/code_page.h"
 
+namespace demo_forum {
+
+using text::gbk_from_utf8;
+using text::Text;
+
 namespace {
 
 using std::string_view_literals::operator""sv;
@@ -264,3 +269,5 @@ Text shown_author(const BoardThread& thread) {
   static const Text kAnonymous = gbk_from_utf8("匿名");
   return thread.author.empty() ? kAnonymous : thread.author;
 }
+
+}  // namespace demo_forum

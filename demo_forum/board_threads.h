@@ -6,6 +6,8 @@
 
 #include "text/text.h"
 
+namespace demo_forum {
+
 // The threads of the demo forum's board 98. They come from a fixed seed, so every run, test and
 // benchmark sees the same board.
 
@@ -33,19 +35,19 @@ enum class ThreadSpecial : int32_t { kNone, kPoll, kTrade, kReward, kActivity, k
 // and ', which the pages write as entities.
 struct BoardThread {
   int32_t tid = 0;
-  Text title;
-  Text author;  // empty for a thread posted anonymously
+  text::Text title;
+  text::Text author;  // empty for a thread posted anonymously
   int32_t author_uid = 0;
-  Text author_color;  // the author's user-group colour, e.g. "#FF6600"; empty when anonymous
-  Text posted_on;     // "2023-6-2"
-  Text last_post_at;  // "2023-6-18 23:41"
+  text::Text author_color;  // the author's user-group colour, e.g. "#FF6600"; empty when anonymous
+  text::Text posted_on;     // "2023-6-2"
+  text::Text last_post_at;  // "2023-6-18 23:41"
   int64_t last_post_time = 0;  // the same moment as a Unix time
-  Text last_poster;
+  text::Text last_poster;
   int32_t replies = 0;
   int32_t views = 0;
   bool has_attachment = false;
   bool is_digest = false;
-  Text title_color;  // empty, or the colour a moderator gave the title
+  text::Text title_color;  // empty, or the colour a moderator gave the title
   bool closed = false;
   ThreadSpecial special = ThreadSpecial::kNone;
   // 0 for a board row; 1, 2 and 3 pin the thread above the rows of its board, of every board
@@ -58,7 +60,7 @@ struct BoardThread {
 bool has_new_replies(const BoardThread& thread, int64_t last_visit);
 
 // The name the pages show for the thread's author: "匿名" for an anonymous thread.
-Text shown_author(const BoardThread& thread);
+text::Text shown_author(const BoardThread& thread);
 
 // The board's kBoardThreadCount threads, latest reply first, identical on every call. Thread
 // numbers are distinct. The first few were replied to within the last hour; some are closed,
@@ -68,3 +70,5 @@ std::vector<BoardThread> board_threads();
 // The threads pinned above the listing on page 1, most widely pinned first; they are
 // announcements, not board rows. One is closed and one has new replies for a first visit.
 std::vector<BoardThread> pinned_threads();
+
+}  // namespace demo_forum

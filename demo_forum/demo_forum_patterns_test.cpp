@@ -13,13 +13,28 @@
 
 #include "demo_forum/html_text.h"
 #include "demo_forum/listing_page.h"
-#include "demo_forum/loopback_forum.h"
 #include "demo_forum/title_search.h"
 #include "forum/forum_site.h"
 #include "regex/regex_object.h"
+#include "testing/loopback_forum.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 #include "text/url_encoding.h"
+
+namespace demo_forum {
+
+using forum::listing_row_pattern_for;
+using forum::page_count_pattern;
+using forum::search_pager_pattern;
+using forum::search_row_pattern_for;
+using regex::RegexObject;
+using test_support::LoopbackForum;
+using text::gbk_from_utf8;
+using text::join_texts;
+using text::lower_case_text;
+using text::Text;
+using text::url_encode;
+using text::utf8_from_gbk;
 
 namespace {
 
@@ -164,3 +179,5 @@ TEST_F(DemoForumPatternsTest, SearchPatternsReadThePageCountAndExactlyTheGenerat
 }
 
 }  // namespace
+
+}  // namespace demo_forum

@@ -19,6 +19,14 @@
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 
+namespace demo_forum {
+
+using text::gbk_from_utf8;
+using text::replace_in_text;
+using text::Text;
+using text::text_to_integer;
+using text::trim_blanks;
+
 namespace {
 
 constexpr char kHtml[] = "text/html; charset=gbk";
@@ -288,3 +296,5 @@ bool DemoForumServer::is_running() const { return impl_->server->is_running(); }
 DemoForumServer::Handshakes DemoForumServer::handshakes() const {
   return {impl_->handshakes.full, impl_->handshakes.resumed};
 }
+
+}  // namespace demo_forum

@@ -5,6 +5,8 @@
 
 #include "demo_forum/demo_site.h"
 
+namespace demo_forum {
+
 // How a posted search form's token is checked.
 enum class FormHashCheck {
   // As the forum does it: a visitor without the session cookie "cz_2132_saltkey" is given one,
@@ -65,3 +67,5 @@ class DemoForumServer {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace demo_forum

@@ -9,10 +9,18 @@
 #include "demo_forum/board_threads.h"
 #include "demo_forum/html_text.h"
 #include "demo_forum/listing_page.h"
-#include "demo_forum/loopback_forum.h"
 #include "demo_forum/title_search.h"
+#include "testing/loopback_forum.h"
 #include "text/code_page.h"
 #include "text/url_encoding.h"
+
+namespace demo_forum {
+
+using test_support::LoopbackForum;
+using text::gbk_from_utf8;
+using text::Text;
+using text::url_encode;
+using text::utf8_from_gbk;
 
 namespace {
 
@@ -200,3 +208,5 @@ TEST(DemoForumSessions, RowsRepliedToSinceTheLastVisitHaveNewReplies) {
 }
 
 }  // namespace
+
+}  // namespace demo_forum

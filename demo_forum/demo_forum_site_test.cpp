@@ -12,6 +12,12 @@
 #include "demo_forum/title_search.h"
 #include "text/code_page.h"
 
+namespace demo_forum {
+
+using text::gbk_from_utf8;
+using text::Text;
+using text::utf8_from_gbk;
+
 namespace {
 
 TEST(BoardThreads, SameBoardEveryTimeWithDistinctThreadsAndLosslessGbk) {
@@ -200,3 +206,5 @@ TEST(SearchPageCount, TenHitsPerPageAndOnePageWithoutHits) {
 }
 
 }  // namespace
+
+}  // namespace demo_forum

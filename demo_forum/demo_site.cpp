@@ -2,6 +2,10 @@
 
 #include "demo_forum/listing_page.h"
 
+namespace demo_forum {
+
+using text::Text;
+
 DemoSite build_demo_site(const Text& base_url) {
   DemoSite site{base_url, board_threads(), pinned_threads(), {}};
   site.listing_pages.reserve(kListingPageCount);
@@ -19,3 +23,5 @@ const BoardThread* find_thread(const DemoSite& site, int32_t tid) {
   }
   return nullptr;
 }
+
+}  // namespace demo_forum

@@ -2,6 +2,10 @@
 
 #include <cstddef>
 
+namespace demo_forum {
+
+using text::Text;
+
 namespace {
 
 int hex_digit_value(char c) {
@@ -87,3 +91,5 @@ Text cookie_value(std::string_view cookie_header, std::string_view name) {
   }
   return {};
 }
+
+}  // namespace demo_forum

@@ -9,6 +9,13 @@
 #include "text/text_primitives.h"
 #include "text/url_encoding.h"
 
+namespace demo_forum {
+
+using text::gbk_from_utf8;
+using text::join_texts;
+using text::Text;
+using text::url_encode;
+
 namespace {
 
 // Row markup, converted to GBK once. Rows link their threads relative to the forum, as the
@@ -306,3 +313,5 @@ Text listing_page(const Text& base_url, const std::vector<BoardThread>& threads,
   append_texts(html, kParts.list_footer, pager, kParts.footer, page_bottom());
   return html;
 }
+
+}  // namespace demo_forum

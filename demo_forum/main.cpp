@@ -1,11 +1,18 @@
 // demo-forum: serves the bundled demo forum on 127.0.0.1 until it is killed.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "demo_forum/demo_forum_server.h"
 #include "demo_forum/demo_site.h"
+#include "text/text_primitives.h"
+
+using demo_forum::build_demo_site;
+using demo_forum::DemoForumServer;
+using demo_forum::DemoSite;
+using demo_forum::FormHashCheck;
 
 namespace {
 
@@ -31,10 +38,9 @@ bool parse_options(int argc, char** argv, Options& options) {
     const std::string_view arg = argv[i];
     const bool has_value = i + 1 < argc;
     if (arg == "--port" && has_value) {
-      char* end = nullptr;
-      const long port = std::strtol(argv[++i], &end, 10);
-      if (*end != '\0' || port < 0 || port > 65535) return false;
-      options.port = static_cast<int>(port);
+      const std::optional<int32_t> port = text::whole_text_to_integer(argv[++i]);
+      if (!port || *port < 0 || *port > 65535) return false;
+      options.port = *port;
     } else if (arg == "--base-url" && has_value) {
       options.base_url = argv[++i];
       while (!options.base_url.empty() && options.base_url.back() == '/') {

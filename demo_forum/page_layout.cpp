@@ -6,6 +6,13 @@
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 
+namespace demo_forum {
+
+using text::gbk_from_utf8;
+using text::join_texts;
+using text::replace_in_text;
+using text::Text;
+
 namespace {
 
 // The frame is written once in UTF-8 with $name$ slots and converted to GBK on first use.
@@ -214,3 +221,5 @@ Text thread_page(const Text& base_url, const BoardThread& thread) {
                                        {"$title$", title}});
   return join_texts(page_top(base_url, title, join_texts(kBoardLink, title)), body, page_bottom());
 }
+
+}  // namespace demo_forum

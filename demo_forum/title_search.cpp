@@ -9,6 +9,15 @@
 #include "text/text_primitives.h"
 #include "text/url_encoding.h"
 
+namespace demo_forum {
+
+using text::find_in_text;
+using text::gbk_from_utf8;
+using text::join_texts;
+using text::replace_in_text;
+using text::Text;
+using text::url_encode;
+
 namespace {
 
 constexpr const char* kResultTop = R"html(<div id="ct" class="cl w">
@@ -185,3 +194,5 @@ Text search_result_page(const Text& base_url, const std::vector<BoardThread>& th
                page_bottom());
   return html;
 }
+
+}  // namespace demo_forum

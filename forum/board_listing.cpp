@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "app/window_event_handlers.h"
 #include "forum/form_hash.h"
 #include "forum/forum_page.h"
 #include "forum/forum_site.h"
@@ -10,6 +9,18 @@
 #include "forum/load_status.h"
 #include "forum/page_box.h"
 #include "text/text_primitives.h"
+#include "window/window_event_handlers.h"
+
+namespace forum {
+
+using regex::RegexObject;
+using text::number_to_text;
+using text::Text;
+using web::ExchangeStatus;
+using window::Control;
+using window::kEnterKeyCode;
+using window::Property;
+using window::WindowServices;
 
 namespace {
 
@@ -46,7 +57,7 @@ void show_board_page_count(ForumContext& forum) {
   const ExchangeStatus status = fetch_listing_page(forum, listing_page_url("1"));
   if (status.page_came()) {
     show_page_count(forum);
-    window.write_text(Control::透明标签1, Property::kText, {});
+    window.write_text(Control::kStatusNote, Property::kText, {});
   } else {
     show_load_failed(window, status);
   }
@@ -55,7 +66,7 @@ void show_board_page_count(ForumContext& forum) {
 
 void load_listing_page(ForumContext& forum) {
   WindowServices& window = forum.window;
-  window.delete_all_rows(Control::超级列表框1);
+  window.delete_all_rows(Control::kThreadList);
   const int32_t page = settle_requested_page(window, kListingPaging);
   show_load_started(window);
   const ExchangeStatus status = fetch_listing_page(forum, listing_page_url(number_to_text(page)));
@@ -84,3 +95,5 @@ void previous_listing_page(ForumContext& forum) {
 void listing_page_key_down(ForumContext& forum, int32_t key_code, int32_t /*modifiers*/) {
   if (key_code == kEnterKeyCode) load_listing_page(forum);
 }
+
+}  // namespace forum

@@ -4,6 +4,8 @@
 
 #include "forum/forum_context.h"
 
+namespace forum {
+
 // The board listing: the page count at start, and listing pages loaded into the list.
 
 // On the window's creation: fetches listing page 1 and shows the board's page count.
@@ -18,3 +20,5 @@ void previous_listing_page(ForumContext& forum);
 
 // Enter in the page box loads the page it names.
 void listing_page_key_down(ForumContext& forum, int32_t key_code, int32_t modifiers);
+
+}  // namespace forum

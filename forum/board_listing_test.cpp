@@ -6,13 +6,35 @@
 #include <string>
 #include <vector>
 
-#include "app/fake_window.h"
 #include "demo_forum/listing_page.h"
 #include "forum/forum_site.h"
 #include "forum/list_filling.h"
-#include "forum/test_forums.h"
+#include "testing/fake_window.h"
+#include "testing/test_forums.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
+
+namespace forum {
+
+using demo_forum::BoardThread;
+using demo_forum::listing_page_rows;
+using demo_forum::listing_thread_url;
+using demo_forum::shown_author;
+using test_support::client_for;
+using test_support::FakeWindow;
+using test_support::FixtureForum;
+using test_support::listing_author;
+using test_support::listing_fixture_page;
+using test_support::listing_title;
+using test_support::listing_url;
+using test_support::LoopbackDemoForum;
+using text::gbk_from_utf8;
+using text::join_texts;
+using text::number_to_text;
+using text::Text;
+using web::CurlInternetClient;
+using window::Control;
+using window::kEnterKeyCode;
 
 namespace {
 
@@ -25,11 +47,11 @@ class BoardListingTest : public testing::Test {
     }
   }
 
-  void set_page_box(const Text& text) { window_.control(Control::编辑框1).text = text; }
-  const Text& page_box() { return window_.control(Control::编辑框1).text; }
-  bool previous_disabled() { return window_.control(Control::按钮2).disabled; }
-  const Text& note() { return window_.control(Control::透明标签1).text; }
-  int32_t progress() { return window_.control(Control::进度条1).position; }
+  void set_page_box(const Text& text) { window_.control(Control::kListingPageBox).text = text; }
+  const Text& page_box() { return window_.control(Control::kListingPageBox).text; }
+  bool previous_disabled() { return window_.control(Control::kListingPreviousButton).disabled; }
+  const Text& note() { return window_.control(Control::kStatusNote).text; }
+  int32_t progress() { return window_.control(Control::kProgressBar).position; }
 
   FixtureForum forum_site_;
   std::unique_ptr<CurlInternetClient> internet_ = client_for(forum_site_.port());
@@ -46,7 +68,7 @@ Text done_note(int rows) {
 TEST_F(BoardListingTest, PageCountComesFromPageOneAndTheListStaysEmpty) {
   forum_site_.set_page("/forum-98-1.html", listing_fixture_page(3, "37"));
   show_board_page_count(forum_);
-  EXPECT_EQ(window_.control(Control::标签2).text, "37");
+  EXPECT_EQ(window_.control(Control::kListingTotalLabel).text, "37");
   EXPECT_TRUE(window_.rows().empty());
   EXPECT_EQ(forum_site_.requested_paths(), std::vector<std::string>{"/forum-98-1.html"});
   EXPECT_EQ(state_.listing_page_text, listing_fixture_page(3, "37"));
@@ -55,7 +77,7 @@ TEST_F(BoardListingTest, PageCountComesFromPageOneAndTheListStaysEmpty) {
 TEST_F(BoardListingTest, PageWithoutMarkerLeavesPageCountEmpty) {
   forum_site_.set_page("/forum-98-1.html", listing_fixture_page(3, ""));
   show_board_page_count(forum_);
-  EXPECT_EQ(window_.control(Control::标签2).text, "");
+  EXPECT_EQ(window_.control(Control::kListingTotalLabel).text, "");
 }
 
 // What each way of choosing a page requests, what the page box then reads and which paging
@@ -122,8 +144,8 @@ TEST_F(BoardListingTest, PageChoicesRequestAPageOfTheBoardAndSetTheButtons) {
     auto internet = client_for(site.port());
     FakeWindow window;
     ForumContext forum{state_, window, *internet};
-    window.control(Control::标签2).text = c.total;
-    window.control(Control::编辑框1).text = c.box;
+    window.control(Control::kListingTotalLabel).text = c.total;
+    window.control(Control::kListingPageBox).text = c.box;
     switch (c.action) {
       case Action::kEnter:
         listing_page_key_down(forum, kEnterKeyCode, 0);
@@ -142,9 +164,9 @@ TEST_F(BoardListingTest, PageChoicesRequestAPageOfTheBoardAndSetTheButtons) {
         break;
     }
     EXPECT_EQ(site.requested_paths(), c.want_paths);
-    EXPECT_EQ(window.control(Control::编辑框1).text, c.want_box);
-    EXPECT_EQ(window.control(Control::按钮2).disabled, c.want_previous_disabled);
-    EXPECT_EQ(window.control(Control::按钮3).disabled, c.want_next_disabled);
+    EXPECT_EQ(window.control(Control::kListingPageBox).text, c.want_box);
+    EXPECT_EQ(window.control(Control::kListingPreviousButton).disabled, c.want_previous_disabled);
+    EXPECT_EQ(window.control(Control::kListingNextButton).disabled, c.want_next_disabled);
   }
 }
 
@@ -160,7 +182,7 @@ TEST_F(BoardListingTest, ForwardTwiceAndBackTwiceDisablesPreviousOnPageOne) {
   EXPECT_EQ(forum_site_.requested_paths(),
             (std::vector<std::string>{"/forum-98-2.html", "/forum-98-3.html", "/forum-98-2.html",
                                       "/forum-98-1.html"}));
-  EXPECT_FALSE(window_.control(Control::按钮3).disabled);
+  EXPECT_FALSE(window_.control(Control::kListingNextButton).disabled);
 }
 
 TEST_F(BoardListingTest, RowsStepTheProgressBarByTruncatedSharesThenShowTheNote) {
@@ -176,10 +198,10 @@ TEST_F(BoardListingTest, RowsStepTheProgressBarByTruncatedSharesThenShowTheNote)
     SCOPED_TRACE(c.rows);
     FakeWindow window;
     ForumContext forum{state_, window, *internet_};
-    window.control(Control::编辑框1).text = number_to_text(c.rows);
+    window.control(Control::kListingPageBox).text = number_to_text(c.rows);
     load_listing_page(forum);
-    EXPECT_EQ(window.integer_writes(Control::进度条1), c.want_positions);
-    EXPECT_EQ(window.control(Control::透明标签1).text, done_note(c.rows));
+    EXPECT_EQ(window.integer_writes(Control::kProgressBar), c.want_positions);
+    EXPECT_EQ(window.control(Control::kStatusNote).text, done_note(c.rows));
     ASSERT_EQ(window.rows().size(), static_cast<size_t>(c.rows));
     for (int i = 1; i <= c.rows; ++i) {
       const FakeWindow::Row want{number_to_text(i), listing_title(i), listing_url(i),
@@ -233,24 +255,24 @@ TEST_F(BoardListingTest, NoteTellsHowTheLoadWentAndNeverKeepsAnEarlierOne) {
     if (c.refused) port = FixtureForum().port();  // closed again at once
     auto internet = client_for(port, 1s, c.body_cap);
     FakeWindow window;
-    window.control(Control::透明标签1).text = done_note(9);  // an earlier load's
-    window.control(Control::进度条1).position = 42;
+    window.control(Control::kStatusNote).text = done_note(9);  // an earlier load's
+    window.control(Control::kProgressBar).position = 42;
     std::vector<Text> notes_while_waiting;
     internet->set_waiting_routine([&] {
-      notes_while_waiting.push_back(window.control(Control::透明标签1).text);
-      EXPECT_EQ(window.control(Control::进度条1).position, 0);
+      notes_while_waiting.push_back(window.control(Control::kStatusNote).text);
+      EXPECT_EQ(window.control(Control::kProgressBar).position, 0);
       return !c.cancelled;
     });
     ForumContext forum{state_, window, *internet};
-    window.control(Control::编辑框1).text = number_to_text(c.page);
+    window.control(Control::kListingPageBox).text = number_to_text(c.page);
     load_listing_page(forum);
     for (const Text& note : notes_while_waiting) EXPECT_EQ(note, loading);
     if (c.page == 6) {
       EXPECT_FALSE(notes_while_waiting.empty());
     }
     const Text want = *c.want_note ? gbk_from_utf8(c.want_note) : done_note(3);
-    EXPECT_EQ(window.control(Control::透明标签1).text, want);
-    EXPECT_EQ(window.control(Control::进度条1).position, 0);
+    EXPECT_EQ(window.control(Control::kStatusNote).text, want);
+    EXPECT_EQ(window.control(Control::kProgressBar).position, 0);
     if (*c.want_note) {
       EXPECT_TRUE(window.rows().empty());
     }
@@ -262,7 +284,7 @@ TEST_F(BoardListingTest, NoteTellsHowTheLoadWentAndNeverKeepsAnEarlierOne) {
 // nothing.
 TEST_F(BoardListingTest, PageTotalRecoversAfterAFailedStart) {
   show_board_page_count(forum_);  // page 1 is missing
-  EXPECT_EQ(window_.control(Control::标签2).text, "");
+  EXPECT_EQ(window_.control(Control::kListingTotalLabel).text, "");
   EXPECT_EQ(note(), gbk_from_utf8("获取失败：论坛返回错误 404"));
   forum_site_.set_page("/forum-98-2.html", listing_fixture_page(3, "37"));
   forum_site_.set_page("/forum-98-4.html", listing_fixture_page(3, ""));
@@ -270,7 +292,7 @@ TEST_F(BoardListingTest, PageTotalRecoversAfterAFailedStart) {
     SCOPED_TRACE(page);
     set_page_box(page);
     load_listing_page(forum_);
-    EXPECT_EQ(window_.control(Control::标签2).text, "37");
+    EXPECT_EQ(window_.control(Control::kListingTotalLabel).text, "37");
   }
 }
 
@@ -295,10 +317,10 @@ TEST(BoardListingOnDemoForum, ListsTheThreadsOfTheRequestedPage) {
   FakeWindow window;
   ForumContext forum{state, window, *internet};
   show_board_page_count(forum);
-  EXPECT_EQ(window.control(Control::标签2).text, "37");
+  EXPECT_EQ(window.control(Control::kListingTotalLabel).text, "37");
   for (int32_t page : {1, 2, 37}) {
     SCOPED_TRACE(page);
-    window.control(Control::编辑框1).text = number_to_text(page);
+    window.control(Control::kListingPageBox).text = number_to_text(page);
     load_listing_page(forum);
     const std::vector<int32_t> threads = listing_page_rows(page);
     ASSERT_EQ(window.rows().size(), threads.size());
@@ -313,3 +335,5 @@ TEST(BoardListingOnDemoForum, ListsTheThreadsOfTheRequestedPage) {
 }
 
 }  // namespace
+
+}  // namespace forum

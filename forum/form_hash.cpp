@@ -3,6 +3,11 @@
 #include "forum/forum_site.h"
 #include "text/text_primitives.h"
 
+namespace forum {
+
+using text::find_in_text;
+using text::Text;
+
 namespace {
 
 // The forum's tokens are eight hexadecimal digits; anything much longer is not one.
@@ -28,3 +33,5 @@ void take_form_hash(const Text& page, Text& form_hash) {
   if (length == 0 || length > kMaxTokenLength || end == page.size() || page[end] != '"') return;
   form_hash = page.substr(start, length);
 }
+
+}  // namespace forum

@@ -1,13 +1,21 @@
 #pragma once
 
-#include "app/window_event_handlers.h"
 #include "forum/forum_context.h"
+#include "window/window_event_handlers.h"
+
+namespace forum {
 
 // The main window's events, answered by the board listing, the title search and the row
-// actions.
-class ForumEventHandlers final : public WindowEventHandlers {
+// actions over the program state these handlers own.
+class ForumEventHandlers final : public window::WindowEventHandlers {
  public:
-  explicit ForumEventHandlers(ForumContext forum) : forum_(forum) {}
+  ForumEventHandlers(window::WindowServices& window, web::InternetClient& internet)
+      : forum_{state_, window, internet} {}
+  ForumEventHandlers(const ForumEventHandlers&) = delete;
+  ForumEventHandlers& operator=(const ForumEventHandlers&) = delete;
+  // Frees the program state in the order it was built: the listing page text, then page_regex,
+  // then the search page text (members go in reverse order of declaration).
+  ~ForumEventHandlers() override { text::Text().swap(state_.listing_page_text); }
 
   void show_board_page_count() override;
   void load_listing_page() override;
@@ -25,5 +33,8 @@ class ForumEventHandlers final : public WindowEventHandlers {
   void copy_selected_url() override;
 
  private:
+  ProgramState state_;
   ForumContext forum_;
 };
+
+}  // namespace forum

@@ -11,6 +11,14 @@
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 
+namespace forum {
+
+using regex::RegexObject;
+using text::gbk_from_utf8;
+using text::replace_in_text;
+using text::Text;
+using text::utf8_from_gbk;
+
 namespace {
 
 const std::string kBase = "http://127.0.0.1:8098";
@@ -389,3 +397,5 @@ TEST(ForumPatterns, SearchRowsGiveHighlightedTitlesOnly) {
 }
 
 }  // namespace
+
+}  // namespace forum

@@ -5,6 +5,12 @@
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 
+namespace forum {
+
+using text::gbk_from_utf8;
+using text::join_texts;
+using text::Text;
+
 namespace {
 
 // The form token the search form is posted with when no page has given the session's own.
@@ -147,3 +153,5 @@ const Text& search_row_pattern() {
   static const Text pattern = search_row_pattern_for(forum_base_url());
   return pattern;
 }
+
+}  // namespace forum

@@ -7,9 +7,23 @@
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 
+namespace forum {
+
+using regex::RegexObject;
+using text::decode_character_references;
+using text::decode_to_utf16;
+using text::gbk_from_utf8;
+using text::join_texts;
+using text::kGbkCodePage;
+using text::number_to_text;
+using text::Text;
+using window::Control;
+using window::Property;
+using window::WindowServices;
+
 namespace {
 
-constexpr Control kList = Control::超级列表框1;
+constexpr Control kList = Control::kThreadList;
 constexpr int32_t kTitleColumn = 1;
 constexpr int32_t kUrlColumn = 2;
 constexpr int32_t kAuthorColumn = 3;
@@ -21,7 +35,7 @@ int32_t append_numbered_row(WindowServices& window) {
 
 void show_fill_progress(WindowServices& window, size_t done, size_t total) {
   const auto share = static_cast<int32_t>(static_cast<double>(done) * 100 / total);
-  window.write_integer(Control::进度条1, Property::kPosition, share);
+  window.write_integer(Control::kProgressBar, Property::kPosition, share);
 }
 
 void finish_fill(WindowServices& window, size_t listed, int32_t found) {
@@ -36,8 +50,8 @@ void finish_fill(WindowServices& window, size_t listed, int32_t found) {
   if (static_cast<size_t>(found) > listed) {
     note = join_texts(note, cut_prefix, number_to_text(found), cut_suffix);
   }
-  window.write_integer(Control::进度条1, Property::kPosition, 0);
-  window.write_text(Control::透明标签1, Property::kText, note);
+  window.write_integer(Control::kProgressBar, Property::kPosition, 0);
+  window.write_text(Control::kStatusNote, Property::kText, note);
 }
 
 std::u16string shown_text(const Text& html) {
@@ -72,3 +86,5 @@ int32_t fill_thread_list(WindowServices& window, const FoundThreads& threads) {
   finish_fill(window, rows.size(), threads.found);
   return row;
 }
+
+}  // namespace forum

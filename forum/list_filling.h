@@ -3,16 +3,18 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/window_services.h"
 #include "regex/regex_object.h"
 #include "text/text.h"
+#include "window/window_services.h"
+
+namespace forum {
 
 // One thread as a page lists it (GBK): the title and the author as the page writes them, with
 // their character references, and the thread's full address.
 struct ThreadRow {
-  Text title;
-  Text url;
-  Text author;
+  text::Text title;
+  text::Text url;
+  text::Text author;
 };
 
 // A page lists far fewer threads than this (20 to 50); a hostile one could hold millions, each
@@ -25,8 +27,9 @@ struct FoundThreads {
   std::vector<ThreadRow> rows;
   int32_t found = 0;
 };
-FoundThreads find_threads(RegexObject& regex, const Text& pattern, const Text& page,
-                          ThreadRow (*row_of)(RegexObject& regex, int32_t match));
+FoundThreads find_threads(regex::RegexObject& regex, const text::Text& pattern,
+                          const text::Text& page,
+                          ThreadRow (*row_of)(regex::RegexObject& regex, int32_t match));
 
 // Fills the emptied list with rows numbered from 1, moving the progress bar to the share done
 // (truncated toward zero) after each, then ends the load's note with the row count, or with
@@ -34,4 +37,6 @@ FoundThreads find_threads(RegexObject& regex, const Text& pattern, const Text& p
 // note says so. Titles and authors show their character references decoded, e.g. "Tom&#039;s"
 // as "Tom's", and a title cell has the whole title as its tooltip; the address is written as it
 // stands. Returns the index of the last row appended, -1 if none.
-int32_t fill_thread_list(WindowServices& window, const FoundThreads& threads);
+int32_t fill_thread_list(window::WindowServices& window, const FoundThreads& threads);
+
+}  // namespace forum

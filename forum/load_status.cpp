@@ -3,16 +3,28 @@
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 
+namespace forum {
+
+using text::gbk_from_utf8;
+using text::join_texts;
+using text::number_to_text;
+using text::Text;
+using web::ExchangeOutcome;
+using web::ExchangeStatus;
+using window::Control;
+using window::Property;
+using window::WindowServices;
+
 void show_load_started(WindowServices& window) {
   static const Text loading = gbk_from_utf8("正在获取…");
-  window.write_integer(Control::进度条1, Property::kPosition, 0);
-  window.write_text(Control::透明标签1, Property::kText, loading);
+  window.write_integer(Control::kProgressBar, Property::kPosition, 0);
+  window.write_text(Control::kStatusNote, Property::kText, loading);
 }
 
 void show_load_failed(WindowServices& window, const ExchangeStatus& status) {
   static const Text failed = gbk_from_utf8("获取失败：");
-  window.write_integer(Control::进度条1, Property::kPosition, 0);
-  window.write_text(Control::透明标签1, Property::kText,
+  window.write_integer(Control::kProgressBar, Property::kPosition, 0);
+  window.write_text(Control::kStatusNote, Property::kText,
                     join_texts(failed, failure_reason(status)));
 }
 
@@ -35,3 +47,5 @@ Text failure_reason(const ExchangeStatus& status) {
   }
   return gbk_from_utf8("连接中断");
 }
+
+}  // namespace forum

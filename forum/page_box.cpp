@@ -4,6 +4,14 @@
 
 #include "text/text_primitives.h"
 
+namespace forum {
+
+using text::number_to_text;
+using text::text_to_integer;
+using window::Control;
+using window::Property;
+using window::WindowServices;
+
 namespace {
 
 // The page total the label shows; none while it is empty or reads no page.
@@ -31,6 +39,8 @@ int32_t settle_requested_page(WindowServices& window, const PagingControls& pagi
 
 void show_paging_buttons(WindowServices& window, const PagingControls& paging, int32_t page) {
   const std::optional<int32_t> total = known_total(window, paging);
-  window.write_integer(paging.previous, Property::kDisabled, page > 1 ? 0 : 1);
-  window.write_integer(paging.next, Property::kDisabled, !total || page < *total ? 0 : 1);
+  window.set_enabled(paging.previous, page > 1);
+  window.set_enabled(paging.next, !total || page < *total);
 }
+
+}  // namespace forum

@@ -6,15 +6,29 @@
 #include <string>
 #include <vector>
 
-#include "app/fake_window.h"
 #include "forum/board_listing.h"
 #include "forum/forum_site.h"
 #include "forum/list_filling.h"
 #include "forum/row_actions.h"
-#include "forum/test_forums.h"
 #include "forum/title_search.h"
+#include "testing/fake_window.h"
+#include "testing/test_forums.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
+
+namespace forum {
+
+using test_support::client_for;
+using test_support::FakeWindow;
+using test_support::FixtureForum;
+using test_support::listing_fixture_page;
+using test_support::listing_url;
+using text::gbk_from_utf8;
+using text::join_texts;
+using text::replace_in_text;
+using text::Text;
+using web::CurlInternetClient;
+using window::Control;
 
 namespace {
 
@@ -39,7 +53,7 @@ Text repeated(const Text& unit, int times) {
 class PageFaultsTest : public testing::Test {
  protected:
   std::chrono::steady_clock::duration load_page(const std::string& page) {
-    window_.control(Control::编辑框1).text = page;
+    window_.control(Control::kListingPageBox).text = page;
     const auto start = std::chrono::steady_clock::now();
     load_listing_page(forum_);
     return std::chrono::steady_clock::now() - start;
@@ -175,9 +189,11 @@ TEST_F(PageFaultsTest, SearchRowAddressWithShellMetacharactersIsOpenedWhole) {
   run_title_search(forum_);
   ASSERT_EQ(window_.rows().size(), 1u);
   EXPECT_EQ(window_.rows()[0][2], address);
-  window_.control(Control::超级列表框1).selected_row = 0;
+  window_.control(Control::kThreadList).selected_row = 0;
   open_selected_url(forum_);
   EXPECT_EQ(window_.opened_urls(), std::vector<Text>{address});
 }
 
 }  // namespace
+
+}  // namespace forum

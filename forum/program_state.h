@@ -5,12 +5,16 @@
 #include "regex/regex_object.h"
 #include "text/text.h"
 
-// What the window's handlers share while the program runs. Built before the window loads and
-// released after the message loop ends.
+namespace forum {
+
+// What the window's handlers share while the program runs. The handlers own it: built with them
+// before the window loads, released with them after the message loop ends.
 struct ProgramState {
-  Text listing_page_text;         // the last board listing page fetched
-  Text search_page_text;          // the search answer, then the result page
+  text::Text listing_page_text;   // the last board listing page fetched
+  text::Text search_page_text;    // the search answer, then the result page
   int32_t last_inserted_row = 0;  // the list row the listing loader inserted last
-  RegexObject page_regex;         // one object for every search, so each replaces the last
-  Text form_hash;                 // the form token of the last page that carried one
+  regex::RegexObject page_regex;  // one object for every search, so each replaces the last
+  text::Text form_hash;           // the form token of the last page that carried one
 };
+
+}  // namespace forum

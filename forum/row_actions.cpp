@@ -1,20 +1,37 @@
 #include "forum/row_actions.h"
 
-#include "app/window_event_handlers.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
+#include "window/window_event_handlers.h"
+
+namespace forum {
+
+using text::gbk_from_utf8;
+using text::left_part;
+using text::lower_case_text;
+using text::Text;
+using window::Control;
+using window::kCKeyCode;
+using window::kCtrlModifier;
+using window::kEnterKeyCode;
+using window::kF10KeyCode;
+using window::kMenuKeyCode;
+using window::kShiftModifier;
+using window::Menu;
+using window::Property;
+using window::WindowServices;
 
 namespace {
 
 constexpr int32_t kUrlColumn = 2;
 
 int32_t selected_row(const WindowServices& window) {
-  return window.read_integer(Control::超级列表框1, Property::kSelectedRow);
+  return window.read_integer(Control::kThreadList, Property::kSelectedRow);
 }
 
 // The selected row's address; empty when no row is selected.
 Text selected_url(const WindowServices& window) {
-  return window.cell_text(Control::超级列表框1, selected_row(window), kUrlColumn);
+  return window.cell_text(Control::kThreadList, selected_row(window), kUrlColumn);
 }
 
 bool is_web_address(const Text& url) {
@@ -27,7 +44,7 @@ bool is_web_address(const Text& url) {
 // Without a row (an empty list, a click below the last row) the menu's items lead nowhere, so
 // they are greyed out.
 void show_row_menu(ForumContext& forum) {
-  forum.window.pop_up_menu(Menu::操作, selected_row(forum.window) >= 0);
+  forum.window.pop_up_menu(Menu::kRowMenu, selected_row(forum.window) >= 0);
 }
 
 void open_selected_url(ForumContext& forum) { open_url(forum.window, selected_url(forum.window)); }
@@ -54,3 +71,5 @@ void list_key_down(ForumContext& forum, int32_t key_code, int32_t modifiers) {
 void open_url(WindowServices& window, const Text& url) {
   if (is_web_address(url)) window.open_url(url);
 }
+
+}  // namespace forum

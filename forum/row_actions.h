@@ -3,6 +3,8 @@
 #include "forum/forum_context.h"
 #include "text/text.h"
 
+namespace forum {
+
 // Actions on the selected thread row: its address opened in the browser or copied.
 
 // Pops up the row menu, its items usable only while a row is selected; the chosen item runs its
@@ -21,4 +23,6 @@ void list_key_down(ForumContext& forum, int32_t key_code, int32_t modifiers);
 
 // Hands an http or https address to the user's default handler. Anything else (an empty
 // text, another scheme) starts nothing: a page could put any text in a row.
-void open_url(WindowServices& window, const Text& url);
+void open_url(window::WindowServices& window, const text::Text& url);
+
+}  // namespace forum

@@ -4,20 +4,37 @@
 
 #include <memory>
 
-#include "app/fake_window.h"
 #include "forum/forum_event_handlers.h"
-#include "forum/test_forums.h"
+#include "testing/fake_window.h"
+#include "testing/test_forums.h"
 #include "text/code_page.h"
+
+namespace forum {
+
+using test_support::client_for;
+using test_support::FakeWindow;
+using text::gbk_from_utf8;
+using text::Text;
+using web::CurlInternetClient;
+using window::Control;
+using window::kCKeyCode;
+using window::kCtrlModifier;
+using window::kEnterKeyCode;
+using window::kF10KeyCode;
+using window::kMenuKeyCode;
+using window::kShiftModifier;
+using window::Menu;
+using window::MenuItem;
 
 namespace {
 
 class RowActionsTest : public testing::Test {
  protected:
   void add_row(const Text& url) {
-    const int32_t row = window_.append_row(Control::超级列表框1, "1");
-    window_.set_cell_text(Control::超级列表框1, row, 2, url);
+    const int32_t row = window_.append_row(Control::kThreadList, "1");
+    window_.set_cell_text(Control::kThreadList, row, 2, url);
   }
-  void select_row(int32_t row) { window_.control(Control::超级列表框1).selected_row = row; }
+  void select_row(int32_t row) { window_.control(Control::kThreadList).selected_row = row; }
 
   // Choosing a menu item runs its handler after the right-click handler has returned.
   void right_click_and_choose(std::optional<MenuItem> choice) {
@@ -27,9 +44,8 @@ class RowActionsTest : public testing::Test {
   }
 
   std::unique_ptr<CurlInternetClient> internet_ = client_for(1);
-  ProgramState state_;
   FakeWindow window_;
-  ForumEventHandlers handlers_{ForumContext{state_, window_, *internet_}};
+  ForumEventHandlers handlers_{window_, *internet_};
   const Text copied_ = gbk_from_utf8("完成复制");
   const Text url_ = "http://127.0.0.1:8098/thread-1001-1-1.html";
 };
@@ -38,13 +54,13 @@ TEST_F(RowActionsTest, MenuItemsAndDoubleClickActOnTheSelectedRow) {
   add_row("http://127.0.0.1:8098/thread-1-1-1.html");
   add_row(url_);
   select_row(1);
-  right_click_and_choose(MenuItem::复制网址);
+  right_click_and_choose(MenuItem::kCopyUrl);
   EXPECT_EQ(window_.clipboard_text(), url_);
   EXPECT_EQ(window_.messages(), std::vector<Text>{copied_});
-  right_click_and_choose(MenuItem::跳转到网址);
+  right_click_and_choose(MenuItem::kOpenUrl);
   handlers_.open_selected_url();  // a double click
   EXPECT_EQ(window_.opened_urls(), (std::vector<Text>{url_, url_}));
-  EXPECT_EQ(window_.popped_up_menus(), (std::vector<Menu>{Menu::操作, Menu::操作}));
+  EXPECT_EQ(window_.popped_up_menus(), (std::vector<Menu>{Menu::kRowMenu, Menu::kRowMenu}));
 }
 
 // Keys in the list do what the double click and the menu do, and nothing else.
@@ -88,7 +104,7 @@ TEST_F(RowActionsTest, WithoutSelectedRowNothingIsOpenedOrCopied) {
   add_row(url_);
   window_.set_clipboard_text("before");
   handlers_.open_selected_url();
-  right_click_and_choose(MenuItem::跳转到网址);
+  right_click_and_choose(MenuItem::kOpenUrl);
   EXPECT_FALSE(window_.last_menu_items_enabled());
   handlers_.copy_selected_url();
   EXPECT_TRUE(window_.opened_urls().empty());
@@ -102,7 +118,7 @@ TEST_F(RowActionsTest, WithoutSelectedRowNothingIsOpenedOrCopied) {
 TEST_F(RowActionsTest, RightClickOnEmptyListPopsUpTheMenuAndClosingItDoesNothing) {
   window_.set_clipboard_text("before");
   right_click_and_choose(std::nullopt);
-  EXPECT_EQ(window_.popped_up_menus(), std::vector<Menu>{Menu::操作});
+  EXPECT_EQ(window_.popped_up_menus(), std::vector<Menu>{Menu::kRowMenu});
   EXPECT_EQ(window_.clipboard_text(), "before");
   EXPECT_TRUE(window_.messages().empty());
   EXPECT_TRUE(window_.opened_urls().empty());
@@ -134,3 +150,5 @@ TEST_F(RowActionsTest, OnlyHttpAndHttpsAddressesAreOpened) {
 }
 
 }  // namespace
+
+}  // namespace forum

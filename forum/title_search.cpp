@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "app/window_event_handlers.h"
 #include "forum/form_hash.h"
 #include "forum/forum_page.h"
 #include "forum/forum_site.h"
@@ -11,6 +10,20 @@
 #include "forum/page_box.h"
 #include "text/text_primitives.h"
 #include "text/url_encoding.h"
+#include "window/window_event_handlers.h"
+
+namespace forum {
+
+using regex::RegexObject;
+using text::join_texts;
+using text::number_to_text;
+using text::Text;
+using text::url_encode;
+using web::ExchangeStatus;
+using window::Control;
+using window::kEnterKeyCode;
+using window::Property;
+using window::WindowServices;
 
 namespace {
 
@@ -35,10 +48,10 @@ ExchangeStatus keep_search_page(ForumContext& forum, ForumPage page) {
 void search_again(ForumContext& forum) {
   WindowServices& window = forum.window;
   RegexObject& regex = forum.state.page_regex;
-  window.delete_all_rows(Control::超级列表框1);
+  window.delete_all_rows(Control::kThreadList);
   show_load_started(window);
 
-  const Text keyword = url_encode(window.read_text(Control::编辑框2, Property::kText));
+  const Text keyword = url_encode(window.read_text(Control::kSearchKeywordBox, Property::kText));
   ExchangeStatus status =
       keep_search_page(forum, fetch_forum_page(forum.internet, search_form_url(),
                                                search_form_body(keyword, forum.state.form_hash)));
@@ -95,3 +108,5 @@ void search_page_key_down(ForumContext& forum, int32_t key_code, int32_t /*modif
 void keyword_key_down(ForumContext& forum, int32_t key_code, int32_t /*modifiers*/) {
   if (key_code == kEnterKeyCode) run_title_search(forum);
 }
+
+}  // namespace forum

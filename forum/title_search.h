@@ -4,6 +4,8 @@
 
 #include "forum/forum_context.h"
 
+namespace forum {
+
 // The title search: the forum's search form for the keyword box, then the result page named
 // in the search page box, loaded into the list.
 
@@ -19,3 +21,5 @@ void search_page_key_down(ForumContext& forum, int32_t key_code, int32_t modifie
 
 // Enter in the keyword box searches, as "搜索" does.
 void keyword_key_down(ForumContext& forum, int32_t key_code, int32_t modifiers);
+
+}  // namespace forum

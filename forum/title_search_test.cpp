@@ -7,13 +7,35 @@
 #include <string>
 #include <vector>
 
-#include "app/fake_window.h"
 #include "demo_forum/title_search.h"
 #include "forum/board_listing.h"
 #include "forum/forum_site.h"
-#include "forum/test_forums.h"
+#include "testing/fake_window.h"
+#include "testing/test_forums.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
+
+namespace forum {
+
+using demo_forum::BoardThread;
+using demo_forum::kResultsPerPage;
+using demo_forum::result_thread_url;
+using demo_forum::search_page_count;
+using demo_forum::shown_author;
+using demo_forum::title_search_hits;
+using test_support::client_for;
+using test_support::FakeWindow;
+using test_support::FixtureForum;
+using test_support::listing_author;
+using test_support::listing_fixture_page;
+using test_support::LoopbackDemoForum;
+using text::gbk_from_utf8;
+using text::join_texts;
+using text::number_to_text;
+using text::Text;
+using web::CurlInternetClient;
+using window::Control;
+using window::kEnterKeyCode;
 
 namespace {
 
@@ -78,12 +100,12 @@ class TitleSearchTest : public testing::Test {
     site_.set_page(result_path("1"), pager_page(links) + result_page(3));
   }
   void set_keyword(const char* utf8) {
-    window_.control(Control::编辑框2).text = gbk_from_utf8(utf8);
+    window_.control(Control::kSearchKeywordBox).text = gbk_from_utf8(utf8);
   }
-  void set_page_box(const Text& t) { window_.control(Control::编辑框3).text = t; }
-  const Text& page_box() { return window_.control(Control::编辑框3).text; }
-  bool next_disabled() { return window_.control(Control::按钮5).disabled; }
-  bool previous_disabled() { return window_.control(Control::按钮6).disabled; }
+  void set_page_box(const Text& t) { window_.control(Control::kSearchPageBox).text = t; }
+  const Text& page_box() { return window_.control(Control::kSearchPageBox).text; }
+  bool next_disabled() { return window_.control(Control::kSearchNextButton).disabled; }
+  bool previous_disabled() { return window_.control(Control::kSearchPreviousButton).disabled; }
   // The path of the last GET, the result page.
   std::string last_request() { return site_.requested_paths().back(); }
 
@@ -110,7 +132,7 @@ TEST_F(TitleSearchTest, PostsTheFormWithEveryKeywordBytePercentEncoded) {
     auto internet = client_for(site.port());
     FakeWindow window;
     ForumContext forum{state_, window, *internet};
-    window.control(Control::编辑框2).text = gbk_from_utf8(c.keyword);
+    window.control(Control::kSearchKeywordBox).text = gbk_from_utf8(c.keyword);
     run_title_search(forum);
     EXPECT_EQ(site.posted_bodies(),
               std::vector<std::string>{
@@ -168,12 +190,12 @@ TEST_F(TitleSearchTest, PostsTheFormTokenOfTheLastPageThatCarriedOne) {
     ForumContext forum{state, window, *internet};
     for (size_t i = 0; i < c.listing_pages.size(); ++i) {
       site.set_page("/forum-98-" + std::to_string(i + 1) + ".html", c.listing_pages[i]);
-      window.control(Control::编辑框1).text = number_to_text(static_cast<int64_t>(i) + 1);
+      window.control(Control::kListingPageBox).text = number_to_text(static_cast<int64_t>(i) + 1);
       load_listing_page(forum);
     }
     site.set_redirect(kSearchForm, "/answer");  // a single page of results, no pager
     site.set_page("/answer", c.result_page);
-    window.control(Control::编辑框2).text = "ab";
+    window.control(Control::kSearchKeywordBox).text = "ab";
     run_title_search(forum);
     run_title_search(forum);
     std::vector<std::string> want_bodies;
@@ -206,13 +228,13 @@ TEST_F(TitleSearchTest, PagerLinksGiveThePageCountAndOnePageIsListedFromTheAnswe
     auto internet = client_for(site.port());
     FakeWindow window;
     ForumContext forum{state_, window, *internet};
-    window.control(Control::编辑框3).text = "3";
+    window.control(Control::kSearchPageBox).text = "3";
     run_title_search(forum);
-    EXPECT_EQ(window.control(Control::标签5).text, c.want_count);
+    EXPECT_EQ(window.control(Control::kSearchTotalLabel).text, c.want_count);
     EXPECT_EQ(site.requested_paths(), c.want_paths);
     EXPECT_EQ(window.rows().size(), 2u);
-    EXPECT_EQ(window.control(Control::编辑框3).text, "1");
-    EXPECT_EQ(window.control(Control::透明标签1).text, done_note(2));
+    EXPECT_EQ(window.control(Control::kSearchPageBox).text, "1");
+    EXPECT_EQ(window.control(Control::kStatusNote).text, done_note(2));
   }
 }
 
@@ -243,7 +265,7 @@ TEST_F(TitleSearchTest, EachWayOfSearchingAsksForAResultPageAndSetsTheButtons) {
     FakeWindow window;
     ForumContext forum{state_, window, *internet_};
     serve_search(4);
-    window.control(Control::编辑框3).text = c.box;
+    window.control(Control::kSearchPageBox).text = c.box;
     switch (c.action) {
       case Action::kSearch:
         run_title_search(forum);
@@ -259,9 +281,9 @@ TEST_F(TitleSearchTest, EachWayOfSearchingAsksForAResultPageAndSetsTheButtons) {
         break;
     }
     EXPECT_EQ(last_request(), result_path(c.want_page));
-    EXPECT_EQ(window.control(Control::编辑框3).text, c.want_page);
-    EXPECT_EQ(window.control(Control::按钮6).disabled, c.want_previous_disabled);
-    EXPECT_EQ(window.control(Control::按钮5).disabled, c.want_next_disabled);
+    EXPECT_EQ(window.control(Control::kSearchPageBox).text, c.want_page);
+    EXPECT_EQ(window.control(Control::kSearchPreviousButton).disabled, c.want_previous_disabled);
+    EXPECT_EQ(window.control(Control::kSearchNextButton).disabled, c.want_next_disabled);
   }
 }
 
@@ -274,8 +296,9 @@ TEST_F(TitleSearchTest, HighlightedRowsAreListedJoinedAndTheOthersNot) {
                                listing_author(i)};
     EXPECT_EQ(window_.rows()[i - 1], want);
   }
-  EXPECT_EQ(window_.integer_writes(Control::进度条1), (std::vector<int32_t>{0, 33, 66, 100, 0}));
-  EXPECT_EQ(window_.control(Control::透明标签1).text, done_note(3));
+  EXPECT_EQ(window_.integer_writes(Control::kProgressBar),
+            (std::vector<int32_t>{0, 33, 66, 100, 0}));
+  EXPECT_EQ(window_.control(Control::kStatusNote).text, done_note(3));
 }
 
 // Going back from the last page makes "next" usable again, and a new search starts over.
@@ -302,7 +325,7 @@ TEST_F(TitleSearchTest, EnterInThePageBoxOrTheKeywordBoxSearchesAndOtherKeysDoNo
   serve_search(4);
   const auto requests_of = [this](const std::function<void()>& search) {
     const size_t before = site_.requested_paths().size();
-    window_.control(Control::透明标签1).text.clear();
+    window_.control(Control::kStatusNote).text.clear();
     search();
     const std::vector<std::string> paths = site_.requested_paths();
     return std::vector<std::string>(paths.begin() + before, paths.end());
@@ -312,7 +335,7 @@ TEST_F(TitleSearchTest, EnterInThePageBoxOrTheKeywordBoxSearchesAndOtherKeysDoNo
   for (auto* key_down : {&search_page_key_down, &keyword_key_down}) {
     EXPECT_TRUE(requests_of([&] { key_down(forum_, 'A', 0); }).empty());
     EXPECT_EQ(requests_of([&] { key_down(forum_, kEnterKeyCode, 0); }), clicked);
-    EXPECT_EQ(window_.control(Control::透明标签1).text, done_note(3));
+    EXPECT_EQ(window_.control(Control::kStatusNote).text, done_note(3));
   }
 }
 
@@ -320,15 +343,16 @@ TEST_F(TitleSearchTest, EnterInThePageBoxOrTheKeywordBoxSearchesAndOtherKeysDoNo
 TEST_F(TitleSearchTest, FailedPostOrResultPageSaysWhyAndLeavesTheTotal) {
   serve_search(4);
   run_title_search(forum_);
-  ASSERT_EQ(window_.control(Control::标签5).text, "5");
+  ASSERT_EQ(window_.control(Control::kSearchTotalLabel).text, "5");
 
   FixtureForum down;  // answers 404 to everything
   auto internet = client_for(down.port());
   ForumContext forum{state_, window_, *internet};
   run_title_search(forum);
   EXPECT_EQ(down.requested_paths(), std::vector<std::string>{kSearchForm});
-  EXPECT_EQ(window_.control(Control::透明标签1).text, gbk_from_utf8("获取失败：论坛返回错误 404"));
-  EXPECT_EQ(window_.control(Control::标签5).text, "5");
+  EXPECT_EQ(window_.control(Control::kStatusNote).text,
+            gbk_from_utf8("获取失败：论坛返回错误 404"));
+  EXPECT_EQ(window_.control(Control::kSearchTotalLabel).text, "5");
   EXPECT_TRUE(window_.rows().empty());
 
   FixtureForum half;  // answers the form, but has no result pages
@@ -339,7 +363,8 @@ TEST_F(TitleSearchTest, FailedPostOrResultPageSaysWhyAndLeavesTheTotal) {
   set_page_box("2");
   search_page_key_down(half_forum, kEnterKeyCode, 0);
   EXPECT_EQ(half.requested_paths().back(), result_path("2"));
-  EXPECT_EQ(window_.control(Control::透明标签1).text, gbk_from_utf8("获取失败：论坛返回错误 404"));
+  EXPECT_EQ(window_.control(Control::kStatusNote).text,
+            gbk_from_utf8("获取失败：论坛返回错误 404"));
   EXPECT_TRUE(window_.rows().empty());
   EXPECT_EQ(state_.search_page_text, "");
   EXPECT_FALSE(previous_disabled());
@@ -369,7 +394,7 @@ TEST_F(TitleSearchTest, TitlesAndAuthorsShowTheirCharacterReferencesDecoded) {
     EXPECT_EQ(window_.shown_cell(i, 1), kWant[i]);
     EXPECT_EQ(window_.cell_tooltip(i, 1), kWant[i]);
     EXPECT_EQ(window_.shown_cell(i, 3), u"A&B");
-    EXPECT_EQ(window_.cell_text(Control::超级列表框1, i, 2),
+    EXPECT_EQ(window_.cell_text(Control::kThreadList, i, 2),
               join_texts(forum_base_url(), "/forum.php?mod=viewthread&tid=", number_to_text(i),
                          "&highlight=x"));
   }
@@ -388,17 +413,18 @@ TEST(TitleSearchOnDemoForum, ChineseKeywordListsHighlightedThreadsWithTheSession
     ForumContext forum{state, window, *internet};
     if (page_one_first) show_board_page_count(forum);
     const Text keyword = gbk_from_utf8("源码");
-    window.control(Control::编辑框2).text = keyword;
-    window.control(Control::编辑框3).text = "2";
+    window.control(Control::kSearchKeywordBox).text = keyword;
+    window.control(Control::kSearchPageBox).text = "2";
     search_page_key_down(forum, kEnterKeyCode, 0);
     if (!page_one_first) {
       EXPECT_TRUE(window.rows().empty());
-      EXPECT_EQ(window.control(Control::透明标签1).text,
+      EXPECT_EQ(window.control(Control::kStatusNote).text,
                 gbk_from_utf8("获取失败：论坛返回错误 503"));
       continue;
     }
     const std::vector<int32_t> hits = title_search_hits(demo.site().threads, keyword);
-    EXPECT_EQ(window.control(Control::标签5).text, number_to_text(search_page_count(hits.size())));
+    EXPECT_EQ(window.control(Control::kSearchTotalLabel).text,
+              number_to_text(search_page_count(hits.size())));
     ASSERT_EQ(window.rows().size(), static_cast<size_t>(kResultsPerPage));
     for (size_t i = 0; i < window.rows().size(); ++i) {
       const BoardThread& thread = demo.site().threads[hits[kResultsPerPage + i]];
@@ -411,3 +437,5 @@ TEST(TitleSearchOnDemoForum, ChineseKeywordListsHighlightedThreadsWithTheSession
 }
 
 }  // namespace
+
+}  // namespace forum

@@ -7,6 +7,17 @@
 #include "text/code_page.h"
 #include "text/wide_text.h"
 
+using text::ansi_to_wide;
+using text::ByteBuffer;
+using text::decode_to_utf16;
+using text::encode_from_utf16;
+using text::gbk_from_utf8;
+using text::kGbkCodePage;
+using text::kUtf8CodePage;
+using text::Text;
+using text::utf8_from_gbk;
+using text::wide_to_ansi;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   for (const int32_t code_page : {kGbkCodePage, kUtf8CodePage}) {

@@ -6,6 +6,12 @@
 #include "text/text_primitives.h"
 #include "web/cookie_merge.h"
 
+using text::find_in_text;
+using text::split_at;
+using text::Text;
+using web::cookie_name;
+using web::merge_cookies;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> fields = fuzz_fields(data, size, 2);
   Text cookie_string = fields[0];

@@ -6,14 +6,27 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/fake_window.h"
 #include "forum/board_listing.h"
 #include "forum/forum_site.h"
 #include "forum/row_actions.h"
 #include "forum/title_search.h"
 #include "fuzz/fuzz_fields.h"
 #include "fuzz/served_page_client.h"
+#include "testing/fake_window.h"
 #include "text/text_primitives.h"
+
+using forum::forum_base_url;
+using forum::ForumContext;
+using forum::load_listing_page;
+using forum::open_selected_url;
+using forum::ProgramState;
+using forum::run_title_search;
+using forum::show_board_page_count;
+using test_support::FakeWindow;
+using text::left_part;
+using text::lower_case_text;
+using text::Text;
+using window::Control;
 
 namespace {
 
@@ -26,7 +39,7 @@ void open_every_row(ForumContext& forum, FakeWindow& window) {
   const Text on_the_forum = forum_base_url() + "/";
   for (const FakeWindow::Row& row : window.rows()) FUZZ_CHECK(row[2].starts_with(on_the_forum));
   for (size_t row = 0; row < window.rows().size(); ++row) {
-    window.control(Control::超级列表框1).selected_row = static_cast<int32_t>(row);
+    window.control(Control::kThreadList).selected_row = static_cast<int32_t>(row);
     open_selected_url(forum);
   }
   for (const Text& url : window.opened_urls()) FUZZ_CHECK(is_web_address(url));
@@ -46,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(window.rows().size() == static_cast<size_t>(state.page_regex.match_count()));
   open_every_row(forum, window);
 
-  window.control(Control::编辑框2).text = "a";
+  window.control(Control::kSearchKeywordBox).text = "a";
   run_title_search(forum);
   open_every_row(forum, window);
   FUZZ_CHECK(state.form_hash.size() <= 32);

@@ -8,15 +8,23 @@
 #include "regex/regex_object.h"
 #include "text/code_page.h"
 
+using regex::make_pcre2_regex_component;
+using regex::RegexComponent;
+using regex::RegexObject;
+using regex::SearchedText;
+using text::decode_to_utf16;
+using text::kAnsiCodePage;
+using text::Text;
+
 namespace {
 
 // A decoded page may be searched code unit by code unit: it must give the matches of a search
 // by character, unless one of the two runs into a bound.
 void check_decoded_page_search(uint8_t settings, const Text& pattern, const Text& text) {
   const std::shared_ptr<RegexComponent> engine = make_pcre2_regex_component();
-  engine->write_setting("IgnoreCase", (settings & 1) == 0);
-  engine->write_setting("Multiline", (settings & 2) == 0);
-  engine->write_setting("Global", (settings & 4) == 0);
+  engine->set_options({.ignore_case = (settings & 1) == 0,
+                       .multiline = (settings & 2) == 0,
+                       .global = (settings & 4) == 0});
   engine->set_pattern(decode_to_utf16(pattern, kAnsiCodePage));
   const std::u16string page = decode_to_utf16(text, kAnsiCodePage);
   const auto by_character = engine->execute(page, SearchedText::kAnyUtf16);

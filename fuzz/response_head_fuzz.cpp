@@ -7,17 +7,18 @@
 #include "fuzz/served_page_client.h"
 #include "web/fetch_web_page.h"
 
+using text::Text;
+using web::fetch_web_page;
+using web::WebResult;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> fields = fuzz_fields(data, size, 2);
   ServedPageClient client(fields[0], "body");
-  Text cookies = fields[1];
-  Text returned_cookies;
-  Text raw_headers;
-  const ByteBuffer body = fetch_web_page(client, "http://127.0.0.1/", 0, {}, &cookies,
-                                         &returned_cookies, nullptr, &raw_headers);
-  FUZZ_CHECK(body.view() == "body");
+  const WebResult result =
+      fetch_web_page(client, {.url = "http://127.0.0.1/", .cookies = Text(fields[1])});
+  FUZZ_CHECK(result.body.view() == "body");
   // A head the caller's 5000 bytes cannot hold is never taken in part.
-  FUZZ_CHECK(raw_headers.size() <= 5000);
-  FUZZ_CHECK(returned_cookies.size() <= raw_headers.size());
+  FUZZ_CHECK(result.raw_headers.size() <= 5000);
+  FUZZ_CHECK(result.returned_cookies.size() <= result.raw_headers.size());
   return 0;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+using web::InternetHandle;
+
 uint32_t ServedPageClient::read(InternetHandle, unsigned char* buffer, uint32_t size) {
   const size_t count = std::min<size_t>(size, body_.size() - read_offset_);
   std::memcpy(buffer, body_.data() + read_offset_, count);

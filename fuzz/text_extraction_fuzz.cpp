@@ -6,6 +6,14 @@
 #include "text/text_extraction.h"
 #include "text/text_primitives.h"
 
+using text::dedupe_list;
+using text::find_in_array;
+using text::get_middle_text;
+using text::header_value;
+using text::split_at;
+using text::Text;
+using text::TextArray;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> fields = fuzz_fields(data, size, 5);
   const Text& t = fields[0];

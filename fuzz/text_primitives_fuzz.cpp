@@ -5,6 +5,23 @@
 #include "fuzz/fuzz_fields.h"
 #include "text/text_primitives.h"
 
+using text::char_of_code;
+using text::find_in_text;
+using text::find_last_in_text;
+using text::hex_of;
+using text::left_part;
+using text::length_of_text;
+using text::lower_case_text;
+using text::middle_part;
+using text::number_to_text;
+using text::remove_blanks;
+using text::replace_in_text;
+using text::right_part;
+using text::split_at;
+using text::Text;
+using text::text_to_integer;
+using text::trim_blanks;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> fields = fuzz_fields(data, size, 5);
   const Text& t = fields[0];

@@ -5,6 +5,9 @@
 #include "fuzz/fuzz_fields.h"
 #include "text/url_encoding.h"
 
+using text::Text;
+using text::url_encode;
+
 namespace {
 
 bool is_upper_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }

@@ -5,6 +5,11 @@
 #include "fuzz/fuzz_fields.h"
 #include "web/url_parts.h"
 
+using text::Text;
+using web::url_host;
+using web::url_path;
+using web::url_port;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> fields = fuzz_fields(data, size, 2);
   const Text& url = fields[0];

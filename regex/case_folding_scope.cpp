@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace regex {
+
 namespace {
 
 struct UnitRange {
@@ -42,3 +44,5 @@ bool folds_case_in_ascii_only(std::u16string_view pattern) {
   }
   return true;
 }
+
+}  // namespace regex

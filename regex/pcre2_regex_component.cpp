@@ -16,6 +16,8 @@
 #include "regex/regex_component.h"
 #include "regex/replacement_expansion.h"
 
+namespace regex {
+
 namespace {
 
 // Real pages of several megabytes with thousands of rows stay far below these bounds; a
@@ -190,12 +192,8 @@ TextPiece group_piece(std::span<const size_t> offsets, size_t group) {
 
 class Pcre2RegexComponent : public RegexComponent {
  public:
-  void write_setting(std::string_view member, bool value) override {
-    if (member == "IgnoreCase") ignore_case_ = value;
-    if (member == "Multiline") multiline_ = value;
-    if (member == "Global") global_ = value;
-  }
-  bool ignore_case() const override { return ignore_case_; }
+  void set_options(const RegexOptions& options) override { options_ = options; }
+  const RegexOptions& options() const override { return options_; }
 
   void set_pattern(std::u16string pattern) override { pattern_ = std::move(pattern); }
   const std::u16string& pattern() const override { return pattern_; }
@@ -207,11 +205,11 @@ class Pcre2RegexComponent : public RegexComponent {
     const bool by_character =
         kind != SearchedText::kDecodedGbk || !folds_case_in_ascii_only(pattern_);
     const CompiledPattern* compiled =
-        compiled_pattern(pattern_, ignore_case_, multiline_, by_character);
+        compiled_pattern(pattern_, options_.ignore_case, options_.multiline, by_character);
     if (!compiled) return nullptr;
     auto matches = std::make_shared<RegexMatchCollection>();
-    const bool completed =
-        for_each_match(*compiled, text, kind, global_, [&](std::span<const size_t> offsets) {
+    const bool completed = for_each_match(
+        *compiled, text, kind, options_.global, [&](std::span<const size_t> offsets) {
           RegexMatch match;
           match.first_index = static_cast<int32_t>(offsets[0]);
           match.length = static_cast<int32_t>(offsets[1] - offsets[0]);
@@ -227,25 +225,25 @@ class Pcre2RegexComponent : public RegexComponent {
 
   std::optional<std::u16string> replace(std::u16string_view text,
                                         std::u16string_view replacement) override {
-    const CompiledPattern* compiled = compiled_pattern(pattern_, ignore_case_, multiline_, true);
+    const CompiledPattern* compiled =
+        compiled_pattern(pattern_, options_.ignore_case, options_.multiline, true);
     if (!compiled) return std::nullopt;
     std::u16string replaced;
     size_t copied_up_to = 0;
-    const bool completed = for_each_match(
-        *compiled, text, SearchedText::kAnyUtf16, global_, [&](std::span<const size_t> offsets) {
-          replaced.append(text.substr(copied_up_to, offsets[0] - copied_up_to));
-          append_expanded_replacement(replacement, text, offsets, replaced);
-          copied_up_to = offsets[1];
-        });
+    const bool completed =
+        for_each_match(*compiled, text, SearchedText::kAnyUtf16, options_.global,
+                       [&](std::span<const size_t> offsets) {
+                         replaced.append(text.substr(copied_up_to, offsets[0] - copied_up_to));
+                         append_expanded_replacement(replacement, text, offsets, replaced);
+                         copied_up_to = offsets[1];
+                       });
     if (!completed) return std::nullopt;
     replaced.append(text.substr(copied_up_to));
     return replaced;
   }
 
  private:
-  bool ignore_case_ = false;
-  bool multiline_ = false;
-  bool global_ = false;
+  RegexOptions options_;
   std::u16string pattern_;
 };
 
@@ -254,3 +252,5 @@ class Pcre2RegexComponent : public RegexComponent {
 std::shared_ptr<RegexComponent> make_pcre2_regex_component() {
   return std::make_shared<Pcre2RegexComponent>();
 }
+
+}  // namespace regex

@@ -7,6 +7,11 @@
 #include "regex/regex_component.h"
 #include "text/code_page.h"
 
+namespace regex {
+
+using text::encode_from_utf16;
+using text::kUtf8CodePage;
+
 namespace {
 
 struct Search {
@@ -18,9 +23,8 @@ struct Search {
 
 std::shared_ptr<RegexComponent> component_for(const Search& search) {
   std::shared_ptr<RegexComponent> component = make_pcre2_regex_component();
-  component->write_setting("IgnoreCase", search.ignore_case);
-  component->write_setting("Multiline", search.multiline);
-  component->write_setting("Global", search.global);
+  component->set_options(
+      {.ignore_case = search.ignore_case, .multiline = search.multiline, .global = search.global});
   component->set_pattern(search.pattern);
   return component;
 }
@@ -70,13 +74,13 @@ TEST(Pcre2RegexComponent, ReadsPatternsAsScriptingEnginesDo) {
   }
 }
 
-TEST(Pcre2RegexComponent, SinglelineAndUnknownSettingsChangeNothing) {
+TEST(Pcre2RegexComponent, DotNeverMatchesALineBreakAndOptionsStartOff) {
   auto component = component_for({u"A.B"});
-  component->write_setting("Singleline", true);
-  component->write_setting("DotAll", true);
-  EXPECT_FALSE(component->ignore_case());
+  EXPECT_EQ(component->options(),
+            (RegexOptions{.ignore_case = false, .multiline = false, .global = true}));
   const std::u16string text = u"A\nB a-b A-B";
   EXPECT_EQ(described(*component->execute(text), text), "A-B@8");
+  EXPECT_EQ(make_pcre2_regex_component()->options(), RegexOptions{});
 }
 
 TEST(Pcre2RegexComponent, SubMatchesHoldOnePiecePerGroup) {
@@ -157,3 +161,5 @@ TEST(Pcre2RegexComponent, ScriptsLeftToSearchesByCodeUnitHaveNoCase) {
     EXPECT_EQ(alike->size(), 1u) << static_cast<int>(unit);
   }
 }
+
+}  // namespace regex

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace regex {
+
 // A piece of the searched text: its 0-based offset there and its length, in UTF-16 code units.
 struct TextPiece {
   int32_t first_index = 0;
@@ -40,22 +42,31 @@ using RegexMatchCollection = std::vector<RegexMatch>;
 // ASCII only may search it code unit by code unit.
 enum class SearchedText { kAnyUtf16, kDecodedGbk };
 
+// How a pattern searches; every option is off until set.
+struct RegexOptions {
+  bool ignore_case = false;
+  // "^" and "$" match at line breaks too.
+  bool multiline = false;
+  // Every match, else the first only.
+  bool global = false;
+
+  bool operator==(const RegexOptions&) const = default;
+};
+
 // A regular-expression engine that behaves as the scripting engine the forum's patterns were
-// written for: JavaScript-style patterns, "." never matching a line break, settings written
-// before a search. Every failure is quiet.
+// written for: JavaScript-style patterns, "." never matching a line break whatever the options
+// (that engine has no option for it), options set before a search. Every failure is quiet.
 class RegexComponent {
  public:
   virtual ~RegexComponent() = default;
 
-  // Writes a boolean setting by its member name: "IgnoreCase", "Multiline" or "Global" (all
-  // false until written). Any other name, "Singleline" included, changes nothing.
-  virtual void write_setting(std::string_view member, bool value) = 0;
-  virtual bool ignore_case() const = 0;
+  virtual void set_options(const RegexOptions& options) = 0;
+  virtual const RegexOptions& options() const = 0;
 
   virtual void set_pattern(std::u16string pattern) = 0;
   virtual const std::u16string& pattern() const = 0;
 
-  // The matches of the pattern in text: all of them under "Global", else the first only.
+  // The matches of the pattern in text: all of them when global, else the first only.
   // Null when the pattern is rejected or the search runs past the engine's time or memory
   // bounds.
   virtual std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text,
@@ -76,3 +87,5 @@ using RegexComponentFactory = std::function<std::shared_ptr<RegexComponent>()>;
 
 // An engine over PCRE2's 16-bit library, with bounds on the time and memory a search may take.
 std::shared_ptr<RegexComponent> make_pcre2_regex_component();
+
+}  // namespace regex

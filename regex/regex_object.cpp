@@ -5,6 +5,16 @@
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 
+namespace regex {
+
+using text::decode_to_utf16;
+using text::encode_from_utf16;
+using text::find_in_text;
+using text::gbk_from_utf8;
+using text::kAnsiCodePage;
+using text::replace_in_text;
+using text::Text;
+
 namespace {
 
 Text text_of(std::u16string_view units) { return encode_from_utf16(units, kAnsiCodePage); }
@@ -40,12 +50,10 @@ bool RegexObject::find_matches(const Text& pattern, const Text& text,
   searched_text_as_gbk_.reset();
   if (!component_) return false;
 
-  component_->write_setting("IgnoreCase", ignore_case);
-  component_->write_setting("Multiline", multi_line.value_or(true));
-  // The scripting engine the forum's patterns were written for has no such setting and ignores
-  // the write, so "." keeps stopping at line breaks; whether it does is the engine's to decide.
-  component_->write_setting("Singleline", true);
-  component_->write_setting("Global", find_all.value_or(true));
+  // "." keeps stopping at line breaks: there is no option for it, the engine decides.
+  component_->set_options({.ignore_case = ignore_case,
+                           .multiline = multi_line.value_or(true),
+                           .global = find_all.value_or(true)});
   component_->set_pattern(
       units_of(quote_escape != 0 ? replace_in_text(pattern, kQuoteMarker, "\"") : pattern));
   matches_ = component_->execute(searched_text_, SearchedText::kDecodedGbk);
@@ -99,8 +107,10 @@ const RegexMatch* RegexObject::match_at(int32_t match) const {
 // match, possible after double-byte characters, is found in its place. The look ignores case
 // exactly when the engine does not, which is harmless: the text is a verbatim piece.
 int32_t RegexObject::position_in_searched_text(const Text& found, const RegexMatch* match) const {
-  const bool ignore_case = component_ && !component_->ignore_case();
+  const bool ignore_case = component_ && !component_->options().ignore_case;
   const int32_t start = match ? match->first_index : 0;
   if (!searched_text_as_gbk_) searched_text_as_gbk_ = text_of(searched_text_);
   return find_in_text(*searched_text_as_gbk_, found, start, ignore_case) - 1;
 }
+
+}  // namespace regex

@@ -8,6 +8,8 @@
 #include "regex/regex_component.h"
 #include "text/text.h"
 
+namespace regex {
+
 // The program's tool for pulling data out of pages: one search at a time over a GBK text, whose
 // matches and captured groups can then be read. Match and group numbers count from 1. No
 // operation fails loudly: a bad pattern, a missing match or group reads as empty text or 0.
@@ -23,26 +25,26 @@ class RegexObject {
   // Runs pattern over text and keeps the matches. Case-insensitive unless bit 0 of
   // case_sensitive is set; multi-line and all matches unless told otherwise. With quote_escape
   // set, each "#引号" in the pattern stands for a double quote. False when the search failed.
-  bool find_matches(const Text& pattern, const Text& text,
+  bool find_matches(const text::Text& pattern, const text::Text& text,
                     std::optional<int32_t> case_sensitive = {}, std::optional<bool> multi_line = {},
                     std::optional<bool> find_all = {}, int32_t quote_escape = 0);
   // The pattern of the last search; empty before any.
-  Text current_pattern() const;
+  text::Text current_pattern() const;
   // The last searched text with the last search's matches replaced ($1, $&, ... allowed).
-  Text replace_matches(const Text& replacement = {});
+  text::Text replace_matches(const text::Text& replacement = {});
   int32_t match_count() const;
   // The text of a match; with position, also its 0-based byte offset in the searched text
   // (-2 when it cannot be found there).
-  Text match_text(int32_t match, int32_t* position = nullptr) const;
+  text::Text match_text(int32_t match, int32_t* position = nullptr) const;
   // The text of a captured group of a match, and optionally its byte offset.
-  Text submatch_text(int32_t match, int32_t group, int32_t* position = nullptr) const;
+  text::Text submatch_text(int32_t match, int32_t group, int32_t* position = nullptr) const;
   // The number of captured groups of the first match; 0 without matches.
   int32_t submatch_count() const;
 
  private:
   const RegexMatch* match_at(int32_t match) const;
   // The byte offset of found in the searched text, looked for from the match's first index.
-  int32_t position_in_searched_text(const Text& found, const RegexMatch* match) const;
+  int32_t position_in_searched_text(const text::Text& found, const RegexMatch* match) const;
 
   RegexComponentFactory make_component_;
   // The engine and the matches of the last search, shared with copies; the matches are null
@@ -55,5 +57,7 @@ class RegexObject {
   // replaced. It is made on the first look-up: most searches never ask for a position, and
   // keeping a copy of a page of several megabytes on every search costs its time.
   std::u16string searched_text_;
-  mutable std::optional<Text> searched_text_as_gbk_;
+  mutable std::optional<text::Text> searched_text_as_gbk_;
 };
+
+}  // namespace regex

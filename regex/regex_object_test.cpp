@@ -7,6 +7,12 @@
 
 #include "text/code_page.h"
 
+namespace regex {
+
+using text::gbk_from_utf8;
+using text::Text;
+using text::utf8_from_gbk;
+
 namespace {
 
 // Patterns, texts and expected results below are written in UTF-8 and searched as GBK.
@@ -269,3 +275,5 @@ TEST(RegexObject, CopySharesTheMatchesAndKeepsItsOwnSearchedText) {
 }
 
 }  // namespace
+
+}  // namespace regex

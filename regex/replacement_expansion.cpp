@@ -1,5 +1,7 @@
 #include "regex/replacement_expansion.h"
 
+namespace regex {
+
 namespace {
 
 size_t digit_value(std::u16string_view s, size_t i) {
@@ -57,3 +59,5 @@ void append_expanded_replacement(std::u16string_view replacement, std::u16string
     }
   }
 }
+
+}  // namespace regex

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace regex {
+
 // Marks both offsets of a group that took no part in a match.
 inline constexpr size_t kUnsetOffset = static_cast<size_t>(-1);
 
@@ -15,3 +17,5 @@ inline constexpr size_t kUnsetOffset = static_cast<size_t>(-1);
 // the match, then of each group, in UTF-16 code units.
 void append_expanded_replacement(std::u16string_view replacement, std::u16string_view text,
                                  std::span<const size_t> offsets, std::u16string& out);
+
+}  // namespace regex

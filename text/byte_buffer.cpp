@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace text {
+
 ByteBuffer text_to_bytes(const Text& t) { return ByteBuffer(t); }
 
 Text bytes_to_text(const ByteBuffer& b) {
@@ -36,3 +38,5 @@ ByteBuffer zero_bytes(int32_t n) {
 }
 
 bool bytes_equal(const ByteBuffer& a, const ByteBuffer& b) { return a == b; }
+
+}  // namespace text

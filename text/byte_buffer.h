@@ -7,6 +7,8 @@
 
 #include "text/text.h"
 
+namespace text {
+
 // Raw bytes with their count, kept apart from Text so that a body off the network is never
 // taken for text by accident. Bytes may include zeros.
 class ByteBuffer {
@@ -52,3 +54,5 @@ ByteBuffer left_bytes(const ByteBuffer& b, int32_t n);
 // n zero bytes; n <= 0 gives an empty buffer.
 ByteBuffer zero_bytes(int32_t n);
 bool bytes_equal(const ByteBuffer& a, const ByteBuffer& b);
+
+}  // namespace text

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace text {
+
 namespace {
 
 TEST(ByteBuffer, BytesAndTextConvertAtTheFirstZero) {
@@ -43,3 +45,5 @@ TEST(ByteBuffer, AppendGrowsInPlace) {
 }
 
 }  // namespace
+
+}  // namespace text

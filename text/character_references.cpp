@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace text {
+
 namespace {
 
 struct NamedReference {
@@ -101,3 +103,5 @@ std::u16string decode_character_references(std::u16string_view text) {
   }
   return out;
 }
+
+}  // namespace text

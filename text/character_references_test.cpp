@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace text {
+
 namespace {
 
 TEST(CharacterReferences, DecodesEachReferenceOnceAndLeavesTheRestAsWritten) {
@@ -32,3 +34,5 @@ TEST(CharacterReferences, DecodesEachReferenceOnceAndLeavesTheRestAsWritten) {
 }
 
 }  // namespace
+
+}  // namespace text

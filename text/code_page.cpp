@@ -12,6 +12,8 @@
 
 #include "text/gbk_table.h"
 
+namespace text {
+
 namespace {
 
 constexpr char16_t kReplacementCharacter = u'\uFFFD';
@@ -202,3 +204,5 @@ Text gbk_from_utf8(std::string_view utf8) {
 std::string utf8_from_gbk(std::string_view gbk) {
   return encode_from_utf16(decode_to_utf16(gbk, kGbkCodePage), kUtf8CodePage);
 }
+
+}  // namespace text

@@ -6,6 +6,8 @@
 
 #include "text/text.h"
 
+namespace text {
+
 // Conversion between the code pages the program meets and UTF-16. Code pages 0 (the ANSI code
 // page, GBK on the systems the program is made for) and 936 are GBK with the euro sign at 0x80;
 // 65001 is UTF-8.
@@ -37,3 +39,5 @@ std::string encode_from_utf16(std::u16string_view units, int32_t code_page);
 // Program literals are written in UTF-8 in the sources and used as GBK texts.
 Text gbk_from_utf8(std::string_view utf8);
 std::string utf8_from_gbk(std::string_view gbk);
+
+}  // namespace text

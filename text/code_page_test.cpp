@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+namespace text {
+
 namespace {
 
 TEST(CodePage, GbkRoundTripsByteForByte) {
@@ -238,3 +240,5 @@ TEST(CodePage, LargeInputConvertsWhole) {
 }
 
 }  // namespace
+
+}  // namespace text

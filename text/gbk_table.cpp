@@ -14,6 +14,8 @@
 #include <cstring>
 #include <vector>
 
+namespace text {
+
 namespace {
 
 constexpr char16_t kReplacementCharacter = u'\uFFFD';
@@ -374,3 +376,5 @@ void decode_gbk_by_table(std::string_view bytes, std::u16string& out) {
 std::optional<std::string> encode_gbk_by_table(std::u16string_view units) {
   return gbk_table().encode(units);
 }
+
+}  // namespace text

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace text {
+
 // GBK <-> UTF-16 by tables. iconv turns a page into UTF-16 through its generic machinery, a few
 // hundred megabytes a second; tables filled once by asking iconv itself about every byte and
 // pair are many times faster. The pairs iconv's code page 936 leaves unassigned decode as on the
@@ -29,3 +31,5 @@ void decode_gbk_by_table(std::string_view bytes, std::u16string& out);
 // when a unit is neither ASCII, U+FFFD nor a character that GBK bytes decode to, which iconv
 // then handles.
 std::optional<std::string> encode_gbk_by_table(std::u16string_view units);
+
+}  // namespace text

@@ -5,6 +5,8 @@
 
 #include "text/code_page.h"
 
+namespace text {
+
 namespace {
 
 RuntimeErrorReporter current_reporter = nullptr;
@@ -36,3 +38,5 @@ void raise_runtime_error(int32_t number) {
 }
 
 void set_runtime_error_reporter(RuntimeErrorReporter reporter) { current_reporter = reporter; }
+
+}  // namespace text

@@ -4,6 +4,8 @@
 
 #include "text/text.h"
 
+namespace text {
+
 // The numbers of the runtime errors the program raises.
 inline constexpr int32_t kIndexAboveRange = 1;
 inline constexpr int32_t kIndexBelowOne = 4;
@@ -20,3 +22,5 @@ Text runtime_error_message(int32_t number);
 // A reporter shows the error (number, GBK message) and ends the process itself.
 using RuntimeErrorReporter = void (*)(int32_t number, const Text& message);
 void set_runtime_error_reporter(RuntimeErrorReporter reporter);
+
+}  // namespace text

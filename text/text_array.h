@@ -6,6 +6,8 @@
 
 #include "text/text.h"
 
+namespace text {
+
 // A one-dimensional array of texts indexed from 1 to its element count. An index outside that
 // range is a runtime error (number 4 below 1, number 1 above the count), as the window runtime
 // reports it, never undefined behaviour.
@@ -33,3 +35,5 @@ class TextArray {
 };
 
 inline int32_t element_count(const TextArray& a) { return a.count(); }
+
+}  // namespace text

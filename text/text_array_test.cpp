@@ -4,6 +4,8 @@
 
 #include "text/text_primitives.h"
 
+namespace text {
+
 namespace {
 
 TEST(TextArray, CountsFromOne) {
@@ -27,3 +29,5 @@ TEST(TextArrayDeathTest, IndexOutsideRangeIsRuntimeError) {
 }
 
 }  // namespace
+
+}  // namespace text

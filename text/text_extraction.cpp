@@ -6,6 +6,8 @@
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 
+namespace text {
+
 namespace {
 
 // Markers are written by callers as program literals; "#引号" lets them spell a double quote
@@ -56,3 +58,5 @@ Text dedupe_list(const Text& list, const Text& separator) {
   }
   return left_part(out, length_of_text(out) - length_of_text(separator));
 }
+
+}  // namespace text

@@ -5,6 +5,8 @@
 #include "text/text.h"
 #include "text/text_array.h"
 
+namespace text {
+
 // Cutting values out of header lines, URLs and cookie lists. All texts are GBK; positions are
 // 1-based and scans take a double-byte character whole, as in text_primitives.h.
 
@@ -24,3 +26,5 @@ int32_t find_in_array(const TextArray& a, const Text& t);
 // The list with each item kept at its first place only, joined again by separator. Items compare
 // exactly; an empty item counts like any other; a separator at the very end is dropped.
 Text dedupe_list(const Text& list, const Text& separator);
+
+}  // namespace text

@@ -4,6 +4,8 @@
 
 #include "text/code_page.h"
 
+namespace text {
+
 namespace {
 
 TEST(GetMiddleText, TakesTextBetweenFirstLeftMarkerAndTheRightMarkerBehindIt) {
@@ -98,3 +100,5 @@ TEST(DedupeList, KeepsEachItemAtItsFirstPlace) {
 }
 
 }  // namespace
+
+}  // namespace text

@@ -1,9 +1,13 @@
 #include "text/text_primitives.h"
 
+#include <charconv>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+
+namespace text {
 
 namespace {
 
@@ -175,6 +179,13 @@ Text remove_blanks(const Text& t) {
 
 Text spaces_text(int32_t n) { return n < 1 ? Text() : Text(static_cast<size_t>(n), ' '); }
 
+std::optional<int32_t> whole_text_to_integer(std::string_view t) {
+  int32_t value = 0;
+  const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
+  if (error != std::errc() || end != t.data() + t.size()) return std::nullopt;
+  return value;
+}
+
 int32_t text_to_integer(const Text& t) {
   // Full-width forms first become their ASCII forms: A3 B1 is "1", A1 A1 a space.
   Text ascii;
@@ -222,3 +233,5 @@ Text hex_of(int32_t n) {
   const int length = std::snprintf(buffer, sizeof buffer, "%X", static_cast<uint32_t>(n));
   return Text(buffer, static_cast<size_t>(length));
 }
+
+}  // namespace text

@@ -7,6 +7,8 @@
 #include "text/text.h"
 #include "text/text_array.h"
 
+namespace text {
+
 // Operations on GBK texts. Lengths and positions count bytes, positions are 1-based and -1
 // means "not found". Every scan steps over a byte of 0x80 or more together with the byte after
 // it, so no match starts inside a double-byte character. Ignoring case folds ASCII letters only.
@@ -63,6 +65,10 @@ Text spaces_text(int32_t n);
 // full-width characters (A3 A1..A3 FE, A1 A1) count as their ASCII forms. No digits give 0;
 // a value beyond the 32-bit range gives the nearest end of it.
 int32_t text_to_integer(const Text& t);
+// The value of a text that is a plain decimal integer and nothing else ("8098", "-1"); none for
+// anything more or less (" 1", "+1", "1x", "") or a value beyond 32 bits. For texts that must
+// be a number, such as a port on a command line.
+std::optional<int32_t> whole_text_to_integer(std::string_view t);
 
 // An integer in plain decimal; a floating-point value as "%.13g" (2.0 gives "2").
 Text number_to_text(int64_t x);
@@ -71,3 +77,5 @@ inline Text number_to_text(int32_t x) { return number_to_text(static_cast<int64_
 
 // Upper-case hexadecimal of n as an unsigned 32-bit value, without leading zeros.
 Text hex_of(int32_t n);
+
+}  // namespace text

@@ -6,6 +6,8 @@
 
 #include "text/code_page.h"
 
+namespace text {
+
 namespace {
 
 // Double-byte characters whose second byte equals an ASCII letter, dot or slash. Scans take
@@ -197,6 +199,22 @@ TEST(TextToInteger, ReadsLeadingDecimalNumber) {
   }
 }
 
+TEST(WholeTextToInteger, TakesAPlainDecimalIntegerAndNothingElse) {
+  struct Case {
+    std::string_view t;
+    std::optional<int32_t> want;
+  };
+  const Case kCases[] = {
+      {"8098", 8098}, {"-1", -1},         {"0", 0},         {"2147483647", 2147483647},
+      {"", {}},       {" 1", {}},         {"1 ", {}},       {"+1", {}},
+      {"1x", {}},     {"2147483648", {}}, {"\xA3\xB1", {}},  // a full-width digit is no digit here
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.t);
+    EXPECT_EQ(whole_text_to_integer(c.t), c.want);
+  }
+}
+
 TEST(NumberToText, WritesPlainDecimals) {
   EXPECT_EQ(number_to_text(2.0), "2");
   EXPECT_EQ(number_to_text(-1.0), "-1");
@@ -214,3 +232,5 @@ TEST(HexOf, UpperCaseWithoutLeadingZeros) {
 }
 
 }  // namespace
+
+}  // namespace text

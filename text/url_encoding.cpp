@@ -4,6 +4,8 @@
 #include "text/text_primitives.h"
 #include "text/wide_text.h"
 
+namespace text {
+
 namespace {
 
 bool stays_plain(unsigned char b) {
@@ -30,3 +32,5 @@ Text url_encode(const Text& t, bool keep_plain, bool as_utf8) {
   }
   return encoded;
 }
+
+}  // namespace text

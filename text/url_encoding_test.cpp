@@ -7,6 +7,8 @@
 
 #include "text/code_page.h"
 
+namespace text {
+
 namespace {
 
 TEST(UrlEncode, EncodesEveryByteUnlessKeptPlain) {
@@ -53,3 +55,5 @@ TEST(UrlEncode, EveryByteValueMatchesPercentFormula) {
 }
 
 }  // namespace
+
+}  // namespace text

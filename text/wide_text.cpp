@@ -6,6 +6,8 @@
 
 #include "text/code_page.h"
 
+namespace text {
+
 namespace {
 
 // The text as the conversion functions read it: up to its terminating NUL.
@@ -57,3 +59,5 @@ Text wide_to_ansi(const ByteBuffer& w, int32_t target_code_page) {
 Text to_utf8_text(const Text& t) {
   return wide_to_ansi(ansi_to_wide(t, kGbkCodePage), kUtf8CodePage);
 }
+
+}  // namespace text

@@ -5,6 +5,8 @@
 #include "text/byte_buffer.h"
 #include "text/text.h"
 
+namespace text {
+
 // Conversion between GBK texts, wide text and UTF-8. Wide text is a ByteBuffer of UTF-16LE
 // units followed by a zero unit. Code pages: 0 = the ANSI code page (GBK), 936 = GBK,
 // 65001 = UTF-8.
@@ -22,3 +24,5 @@ ByteBuffer ansi_to_wide(const Text& t, int32_t source_code_page = 65001);
 // lacks become "?". An unknown code page leaves the result as the room it was given: twice the
 // text's ANSI byte count, NUL included, in spaces. An empty w gives the empty text.
 Text wide_to_ansi(const ByteBuffer& w, int32_t target_code_page = 0);
+
+}  // namespace text

@@ -11,6 +11,8 @@
 
 #include "text/code_page.h"
 
+namespace text {
+
 namespace {
 
 using namespace std::string_view_literals;
@@ -187,3 +189,5 @@ TEST(WideText, AgreesWithPythonCodecsOnGbkSample) {
 }
 
 }  // namespace
+
+}  // namespace text

@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+namespace web {
+
 namespace {
 
 // glibc accepts at most 32 MiB as the mapping threshold on 64-bit systems; larger buffers are
@@ -16,3 +18,5 @@ void keep_body_memory_warm() {
   mallopt(M_MMAP_THRESHOLD, kLargestHeapBuffer);
   mallopt(M_TRIM_THRESHOLD, kKeptFreeMemory);
 }
+
+}  // namespace web

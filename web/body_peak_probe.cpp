@@ -9,6 +9,9 @@
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
 
+using web::CurlInternetClient;
+using web::fetch_web_page;
+
 namespace {
 
 long status_bytes(const std::string& field) {
@@ -24,9 +27,10 @@ long status_bytes(const std::string& field) {
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
   CurlInternetClient client;
-  (void)fetch_web_page(client, argv[2]);  // libcurl sets itself up on a request without a body
+  (void)fetch_web_page(client, {.url = argv[2]})
+      .body;  // libcurl sets itself up on a request without a body
   std::ofstream("/proc/self/clear_refs") << "5";  // the high-water mark starts again here
   const long baseline = status_bytes("VmRSS");
-  (void)fetch_web_page(client, argv[1]);
+  (void)fetch_web_page(client, {.url = argv[1]}).body;
   std::printf("%ld\n", status_bytes("VmHWM") - baseline);
 }

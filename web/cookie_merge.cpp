@@ -5,6 +5,21 @@
 #include "text/text_extraction.h"
 #include "text/text_primitives.h"
 
+namespace web {
+
+using text::dedupe_list;
+using text::element_count;
+using text::find_in_text;
+using text::left_part;
+using text::length_of_text;
+using text::remove_blanks;
+using text::right_part;
+using text::split_at;
+using text::Text;
+using text::TextArray;
+using text::texts_equal;
+using text::trim_blanks;
+
 Text merge_cookies(Text& cookie_string, Text& new_cookies) {
   cookie_string = remove_blanks(cookie_string);
   new_cookies = remove_blanks(new_cookies);
@@ -39,3 +54,5 @@ bool has_cookie_named(const TextArray& items, const Text& name) {
   }
   return false;
 }
+
+}  // namespace web

@@ -3,6 +3,8 @@
 #include "text/text.h"
 #include "text/text_array.h"
 
+namespace web {
+
 // Cookie strings are GBK texts of "name=value" items separated by ";".
 
 // Folds the cookies a response set (new_cookies) into the cookie string sent with the request:
@@ -10,10 +12,12 @@
 // set; items ending in "=deleted" are dropped and identical items kept once. Both arguments lose
 // every blank; cookie_string becomes the merged string, items joined by "; ", which is also
 // returned.
-Text merge_cookies(Text& cookie_string, Text& new_cookies);
+text::Text merge_cookies(text::Text& cookie_string, text::Text& new_cookies);
 
 // The text in front of an item's first "=", or the whole item, blanks trimmed.
-Text cookie_name(const Text& item);
+text::Text cookie_name(const text::Text& item);
 
 // Whether some item has exactly this name (letter case significant).
-bool has_cookie_named(const TextArray& items, const Text& name);
+bool has_cookie_named(const text::TextArray& items, const text::Text& name);
+
+}  // namespace web

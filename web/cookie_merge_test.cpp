@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+namespace web {
+
+using text::Text;
+
 namespace {
 
 TEST(MergeCookies, PutsNewCookiesFirstAndOverwritesBothArguments) {
@@ -60,3 +64,5 @@ TEST(CookieName, TrimsTextInFrontOfFirstEquals) {
 }
 
 }  // namespace
+
+}  // namespace web

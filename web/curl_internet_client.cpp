@@ -12,6 +12,11 @@
 
 #include "text/byte_buffer.h"
 
+namespace web {
+
+using text::ByteBuffer;
+using text::Text;
+
 namespace {
 
 // Room for a declared length up to this is taken at once, and a body up to this size leaves its
@@ -275,6 +280,96 @@ ExchangeStatus exchange_status(CURL* curl, CURLcode result, const Transfer& tran
   return status;
 }
 
+// The address, the protocol version and the agent; which protocols a redirection may take.
+// Returns the scheme.
+const char* set_protocol_and_url(CURL* curl, const Session& session, const Connection& connection,
+                                 const Request& request) {
+  const uint32_t flags = request.flags;
+  const bool secure = flags & kFlagSecure;
+  const char* scheme = secure ? "https" : "http";
+  const Text url =
+      Text(scheme) + "://" + connection.host + ":" + std::to_string(connection.port) + request.path;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_HTTP_VERSION,
+                   request.version == "HTTP/1.0" ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, session.agent.c_str());
+
+  // An https page never moves to plain http; an http page may move to https when allowed.
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR,
+                   secure                               ? "https"
+                   : flags & kFlagIgnoreRedirectToHttps ? "http,https"
+                                                        : "http");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, flags & kFlagNoAutoRedirect ? 0L : 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, CurlInternetClient::kMaxRedirects);
+  return scheme;
+}
+
+void set_proxy(CURL* curl, const Session& session, std::string_view scheme) {
+  // "" is a direct connection and an empty no-proxy list: the environment's proxy variables,
+  // which libcurl would otherwise read, never apply.
+  const Text proxy = proxy_for(session, scheme);
+  const Text no_proxy = no_proxy_list(session);
+  curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+  curl_easy_setopt(curl, CURLOPT_NOPROXY, no_proxy.c_str());
+  // The proxy's answer to an https tunnel is not part of the response.
+  curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+}
+
+void set_tls_and_time_outs(CURL* curl, const CurlClientSettings& settings) {
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!settings.ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, settings.ca_file.c_str());
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT,
+                   static_cast<long>(settings.connect_timeout.count()));
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.stall_timeout.count()));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(settings.transfer_timeout.count()));
+}
+
+struct SentLists {
+  CurlSlistHolder headers;
+  CurlSlistHolder connect_to;
+};
+
+SentLists set_cookies_and_headers(CURL* curl, CURLSH* share, uint32_t flags,
+                                  const Text& header_block,
+                                  const std::vector<std::string>& connect_to) {
+  // An empty cookie file turns the cookie engine on without reading any file; the share keeps
+  // what it learns for the next request. Without the engine the shared store is neither read
+  // nor written.
+  curl_easy_setopt(curl, CURLOPT_SHARE, share);
+  if (!(flags & kFlagNoCookies)) curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+
+  // libcurl has no cache, so every request reaches the server as kFlagReload asks. Bodies
+  // arrive as the server sends them: no Accept-Encoding is offered and nothing is decoded.
+  SentLists lists{header_list(header_block), {}};
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, lists.headers.get());
+  for (const std::string& entry : connect_to) append_to(lists.connect_to, entry);
+  curl_easy_setopt(curl, CURLOPT_CONNECT_TO, lists.connect_to.get());
+  return lists;
+}
+
+// Returns whether the request is a HEAD.
+bool set_method_and_body(CURL* curl, const Request& request, std::string_view body) {
+  // A POST keeps libcurl's own method, so that a 301, 302 or 303 answer is followed by a GET,
+  // as browsers do.
+  const bool is_head = request.verb == "HEAD";
+  if (is_head && body.empty()) curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+  const bool posts_body = !body.empty() || request.verb == "POST";
+  if (posts_body) {
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    // Never null: libcurl would then read the body from standard input.
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.empty() ? "" : body.data());
+  }
+  if (request.verb != "POST" && (posts_body || request.verb != "GET")) {
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
+  }
+  return is_head;
+}
+
 }  // namespace
 
 struct CurlInternetClient::State {
@@ -361,75 +456,13 @@ ExchangeStatus CurlInternetClient::send(InternetHandle request_handle, const Tex
   CURL* curl = holder.get();
   if (!curl) return {};
   const uint32_t flags = request->flags;
-  const bool secure = flags & kFlagSecure;
-  const char* scheme = secure ? "https" : "http";
-  const Text url = Text(scheme) + "://" + connection->host + ":" +
-                   std::to_string(connection->port) + request->path;
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_HTTP_VERSION,
-                   request->version == "HTTP/1.0" ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, session->agent.c_str());
-
-  // An https page never moves to plain http; an http page may move to https when allowed.
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR,
-                   secure                               ? "https"
-                   : flags & kFlagIgnoreRedirectToHttps ? "http,https"
-                                                        : "http");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, flags & kFlagNoAutoRedirect ? 0L : 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
-
-  // "" is a direct connection and an empty no-proxy list: the environment's proxy variables,
-  // which libcurl would otherwise read, never apply.
-  const Text proxy = proxy_for(*session, scheme);
-  const Text no_proxy = no_proxy_list(*session);
-  curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
-  curl_easy_setopt(curl, CURLOPT_NOPROXY, no_proxy.c_str());
-  // The proxy's answer to an https tunnel is not part of the response.
-  curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!state_->settings.ca_file.empty()) {
-    curl_easy_setopt(curl, CURLOPT_CAINFO, state_->settings.ca_file.c_str());
-  }
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT,
-                   static_cast<long>(state_->settings.connect_timeout.count()));
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
-                   static_cast<long>(state_->settings.stall_timeout.count()));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT,
-                   static_cast<long>(state_->settings.transfer_timeout.count()));
-
-  // An empty cookie file turns the cookie engine on without reading any file; the share keeps
-  // what it learns for the next request. Without the engine the shared store is neither read
-  // nor written.
-  curl_easy_setopt(curl, CURLOPT_SHARE, state_->share.get());
-  if (!(flags & kFlagNoCookies)) curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
-
-  // libcurl has no cache, so every request reaches the server as kFlagReload asks. Bodies
-  // arrive as the server sends them: no Accept-Encoding is offered and nothing is decoded.
-  CurlSlistHolder headers = header_list(header_block);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-  CurlSlistHolder connect_to;
-  for (const std::string& entry : state_->settings.connect_to) append_to(connect_to, entry);
-  curl_easy_setopt(curl, CURLOPT_CONNECT_TO, connect_to.get());
-
-  // A POST keeps libcurl's own method, so that a 301, 302 or 303 answer is followed by a GET,
-  // as browsers do.
-  const bool is_head = request->verb == "HEAD";
-  if (is_head && body.empty()) curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-  const bool posts_body = !body.empty() || request->verb == "POST";
-  if (posts_body) {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    // Never null: libcurl would then read the body from standard input.
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.empty() ? "" : body.data());
-  }
-  if (request->verb != "POST" && (posts_body || request->verb != "GET")) {
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request->verb.c_str());
-  }
+  const char* scheme = set_protocol_and_url(curl, *session, *connection, *request);
+  set_proxy(curl, *session, scheme);
+  set_tls_and_time_outs(curl, state_->settings);
+  // The header lists are read while the transfer runs, so they live until its end.
+  const SentLists lists = set_cookies_and_headers(curl, state_->share.get(), flags, header_block,
+                                                  state_->settings.connect_to);
+  const bool is_head = set_method_and_body(curl, *request, body);
 
   // A declared length beyond the cap ends the transfer before any of the body is read.
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
@@ -480,3 +513,5 @@ void CurlInternetClient::close(InternetHandle handle) {
   }
   state_->objects.erase(handle);
 }
+
+}  // namespace web

@@ -9,6 +9,8 @@
 
 #include "web/internet_client.h"
 
+namespace web {
+
 struct CurlClientSettings {
   std::chrono::seconds connect_timeout{60};
   // A transfer that receives no byte for this long is abandoned.
@@ -50,12 +52,14 @@ class CurlInternetClient final : public InternetClient {
   CurlInternetClient(const CurlInternetClient&) = delete;
   CurlInternetClient& operator=(const CurlInternetClient&) = delete;
 
-  InternetHandle open(const Text& agent, InternetAccess access, const std::optional<Text>& proxy,
-                      const std::optional<Text>& proxy_bypass) override;
-  InternetHandle connect(InternetHandle internet, const Text& host, int32_t port) override;
-  InternetHandle open_request(InternetHandle connection, const Text& verb, const Text& path,
-                              const Text& version, uint32_t flags) override;
-  ExchangeStatus send(InternetHandle request, const Text& header_block,
+  InternetHandle open(const text::Text& agent, InternetAccess access,
+                      const std::optional<text::Text>& proxy,
+                      const std::optional<text::Text>& proxy_bypass) override;
+  InternetHandle connect(InternetHandle internet, const text::Text& host, int32_t port) override;
+  InternetHandle open_request(InternetHandle connection, const text::Text& verb,
+                              const text::Text& path, const text::Text& version,
+                              uint32_t flags) override;
+  ExchangeStatus send(InternetHandle request, const text::Text& header_block,
                       std::string_view body) override;
   uint32_t read(InternetHandle request, unsigned char* buffer, uint32_t size) override;
   uint64_t data_available(InternetHandle request) override;
@@ -71,3 +75,5 @@ class CurlInternetClient final : public InternetClient {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+}  // namespace web

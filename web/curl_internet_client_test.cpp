@@ -10,10 +10,25 @@
 #include <cstdlib>
 #include <tuple>
 
-#include "web/faulty_peer.h"
+#include "testing/faulty_peer.h"
+#include "testing/keep_alive_peer.h"
+#include "testing/loopback_fixtures.h"
 #include "web/fetch_web_page.h"
-#include "web/keep_alive_peer.h"
-#include "web/loopback_fixtures.h"
+
+namespace web {
+
+using test_support::FaultyPeer;
+using test_support::KeepAlivePeer;
+using test_support::RawHttpPeer;
+using test_support::RequestLog;
+using test_support::serve_in_pieces;
+using test_support::ServerThread;
+using test_support::test_certificates;
+using test_support::TestCertificates;
+using test_support::TinyProxy;
+using test_support::unused_port;
+using text::ByteBuffer;
+using text::Text;
 
 namespace {
 
@@ -95,10 +110,11 @@ TEST(CurlFetch, BodiesArriveByteForByteBothWays) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     // httplib takes at most 8 KB of a form body, so the bytes go as what they are.
-    Text headers = "Content-Type: application/octet-stream";
-    ByteBuffer byte_body(c.sent);
-    ByteBuffer body = fetch_web_page(client, running.url(c.path), c.method, {}, nullptr, nullptr,
-                                     &headers, nullptr, false, &byte_body);
+    ByteBuffer body = fetch_web_page(client, {.url = running.url(c.path),
+                                              .method = static_cast<Method>(c.method),
+                                              .headers = "Content-Type: application/octet-stream",
+                                              .byte_body = ByteBuffer(c.sent)})
+                          .body;
     EXPECT_EQ(body.size(), c.received.size());
     EXPECT_TRUE(body.view() == c.received);
   }
@@ -143,9 +159,11 @@ TEST(CurlFetch, ServerSeesTheComposedBlockTheAgentAndNothingElse) {
     const std::string host = "127.0.0.1:" + std::to_string(peer.port());
     const Text url = "http://" + host + "/path?q=1";
     CurlInternetClient client;
-    Text headers = c.headers, cookies = c.cookies.value_or("");
-    fetch_web_page(client, url, c.method, c.text_body, c.cookies ? &cookies : nullptr, nullptr,
-                   &headers);
+    fetch_web_page(client, {.url = url,
+                            .method = static_cast<Method>(c.method),
+                            .text_body = c.text_body,
+                            .cookies = c.cookies,
+                            .headers = c.headers});
     const std::string request = peer.request();
 
     const char* verb = c.method == 1 ? "POST" : c.method == 2 ? "HEAD" : "GET";
@@ -202,14 +220,13 @@ TEST(CurlFetch, ResponseHeadIsTheFinalOneInCrLfLinesUpTo5000Bytes) {
     SCOPED_TRACE(c.name);
     RawHttpPeer peer(c.response, c.body.size());
     CurlInternetClient client;
-    ByteBuffer byte_body(c.body);
-    Text raw_headers, returned_cookies;
-    ByteBuffer body =
-        fetch_web_page(client, "http://127.0.0.1:" + std::to_string(peer.port()) + "/p", c.method,
-                       {}, nullptr, &returned_cookies, nullptr, &raw_headers, false, &byte_body);
-    EXPECT_EQ(body.view(), c.received);
-    EXPECT_EQ(raw_headers, c.raw_headers);
-    EXPECT_EQ(returned_cookies, c.returned_cookies);
+    const WebResult result =
+        fetch_web_page(client, {.url = "http://127.0.0.1:" + std::to_string(peer.port()) + "/p",
+                                .method = static_cast<Method>(c.method),
+                                .byte_body = ByteBuffer(c.body)});
+    EXPECT_EQ(result.body.view(), c.received);
+    EXPECT_EQ(result.raw_headers, c.raw_headers);
+    EXPECT_EQ(result.returned_cookies, c.returned_cookies);
     EXPECT_EQ(body_of(peer.request()), c.body);
   }
 }
@@ -230,34 +247,33 @@ TEST(CurlFetch, CookieStoreServesRequestsWithoutSuppliedCookies) {
   auto text_of = [](const ByteBuffer& body) { return std::string(body.view()); };
   CurlInternetClient client;
 
-  fetch_web_page(client, running.url("/set?name=sid&value=42"));
-  EXPECT_EQ(text_of(fetch_web_page(client, running.url("/echo"))), "sid=42");
+  fetch_web_page(client, {.url = running.url("/set?name=sid&value=42")});
+  EXPECT_EQ(text_of(fetch_web_page(client, {.url = running.url("/echo")}).body), "sid=42");
 
-  Text empty;
-  EXPECT_EQ(text_of(fetch_web_page(client, running.url("/echo"), 0, {}, &empty)), "");
+  EXPECT_EQ(text_of(fetch_web_page(client, {.url = running.url("/echo"), .cookies = ""}).body), "");
   EXPECT_EQ(log.entries().back().headers.count("Cookie"), 0u);
 
-  Text mine = "mine=1";
-  fetch_web_page(client, running.url("/set?name=other&value=7"), 0, {}, &mine);
+  const WebResult mine =
+      fetch_web_page(client, {.url = running.url("/set?name=other&value=7"), .cookies = "mine=1"});
   EXPECT_EQ(header_of(log.entries().back(), "Cookie"), "mine=1");
   EXPECT_EQ(log.entries().back().headers.count("Cookie"), 1u);
-  EXPECT_EQ(mine, "other=7; mine=1");
-  EXPECT_EQ(text_of(fetch_web_page(client, running.url("/echo"))), "sid=42");
+  EXPECT_EQ(mine.cookies, "other=7; mine=1");
+  EXPECT_EQ(text_of(fetch_web_page(client, {.url = running.url("/echo")}).body), "sid=42");
 
   CurlInternetClient another_client;
-  EXPECT_EQ(text_of(fetch_web_page(another_client, running.url("/echo"))), "");
+  EXPECT_EQ(text_of(fetch_web_page(another_client, {.url = running.url("/echo")}).body), "");
 }
 
 TEST(CurlFetch, RequestsInARowShareOneConnectionUntilTheServerClosesIt) {
   KeepAlivePeer peer;
   CurlInternetClient client;
   for (const char* answer : {"answer 1", "answer 2", "answer 3"}) {
-    EXPECT_EQ(fetch_web_page(client, peer.url("/page")).view(), answer);
+    EXPECT_EQ(fetch_web_page(client, {.url = peer.url("/page")}).body.view(), answer);
   }
   EXPECT_EQ(peer.connections(), 1);
 
   peer.close_connections();
-  EXPECT_EQ(fetch_web_page(client, peer.url("/page")).view(), "answer 4");
+  EXPECT_EQ(fetch_web_page(client, {.url = peer.url("/page")}).body.view(), "answer 4");
   EXPECT_EQ(peer.connections(), 2);
 }
 
@@ -281,7 +297,7 @@ TEST(CurlFetch, NewConnectionsResumeTheTlsSessionOfTheFirst) {
   ServerThread running(server);
   CurlInternetClient client({.ca_file = certificates.authority});
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(fetch_web_page(client, running.url("/page", "https")).view(), "page");
+    EXPECT_EQ(fetch_web_page(client, {.url = running.url("/page", "https")}).body.view(), "page");
   }
   EXPECT_EQ(handshakes[0], 1);
   EXPECT_EQ(handshakes[1], 2);
@@ -307,9 +323,11 @@ TEST(CurlFetch, PostOnAConnectionTheServerClosedIsAnsweredOnceOnANewOne) {
     SCOPED_TRACE(c.name);
     KeepAlivePeer peer;
     CurlInternetClient client;
-    fetch_web_page(client, peer.url("/page"));
+    fetch_web_page(client, {.url = peer.url("/page")});
     (peer.*c.fault)();
-    EXPECT_EQ(fetch_web_page(client, peer.url("/form"), 1, "q=1").view(),
+    EXPECT_EQ(fetch_web_page(
+                  client, {.url = peer.url("/form"), .method = Method::kPost, .text_body = "q=1"})
+                  .body.view(),
               "answer " + std::to_string(c.exchanges.size()));
     std::vector<std::tuple<int, std::string, bool>> exchanges;
     for (const Exchange& exchange : peer.exchanges()) {
@@ -346,10 +364,12 @@ TEST(CurlFetch, PostAnsweredByRedirectIsFollowedByGetUnlessNoRedirect) {
     SCOPED_TRACE(c.no_redirect);
     log.clear();
     CurlInternetClient client;
-    Text raw_headers;
-    ByteBuffer body = fetch_web_page(client, running.url("/form"), 1, "q=1", nullptr, nullptr,
-                                     nullptr, &raw_headers, c.no_redirect);
-    EXPECT_EQ(body.view(), c.body);
+    const WebResult result = fetch_web_page(client, {.url = running.url("/form"),
+                                                     .method = Method::kPost,
+                                                     .text_body = "q=1",
+                                                     .no_redirect = c.no_redirect});
+    const Text& raw_headers = result.raw_headers;
+    EXPECT_EQ(result.body.view(), c.body);
     EXPECT_TRUE(raw_headers.starts_with(c.status_line)) << raw_headers;
     std::vector<std::string> requests;
     for (const RequestLog::Entry& entry : log.entries()) {
@@ -383,25 +403,23 @@ TEST(CurlFetch, HttpMayMoveToHttpsButHttpsNeverToPlainHttp) {
   });
   CurlInternetClient client({.ca_file = certificates.authority});
 
-  EXPECT_EQ(fetch_web_page(client, plain_running.url("/to-https")).view(), "secure page");
+  EXPECT_EQ(fetch_web_page(client, {.url = plain_running.url("/to-https")}).body.view(),
+            "secure page");
 
   // Once a chain has reached https it never goes back, however it began.
   for (const std::string& start :
        {secure_running.url("/to-http", "https"), plain_running.url("/to-https-and-back")}) {
     SCOPED_TRACE(start);
-    Text raw_headers;
-    ExchangeStatus status;
-    ByteBuffer body = fetch_web_page(client, start, 0, {}, nullptr, nullptr, nullptr, &raw_headers,
-                                     false, nullptr, {}, &status);
-    EXPECT_TRUE(body.empty());
-    EXPECT_EQ(status.outcome, ExchangeOutcome::kRedirectToHttp);
-    EXPECT_TRUE(raw_headers.starts_with("HTTP/1.1 302")) << raw_headers;
+    const WebResult result = fetch_web_page(client, {.url = start});
+    EXPECT_TRUE(result.body.empty());
+    EXPECT_EQ(result.status.outcome, ExchangeOutcome::kRedirectToHttp);
+    EXPECT_TRUE(result.raw_headers.starts_with("HTTP/1.1 302")) << result.raw_headers;
     EXPECT_TRUE(plain_log.entries().empty());
   }
   // Asked not to follow, the redirection itself is the answer.
-  ExchangeStatus status;
-  fetch_web_page(client, secure_running.url("/to-http", "https"), 0, {}, nullptr, nullptr, nullptr,
-                 nullptr, true, nullptr, {}, &status);
+  const ExchangeStatus status =
+      fetch_web_page(client, {.url = secure_running.url("/to-http", "https"), .no_redirect = true})
+          .status;
   EXPECT_EQ(status.outcome, ExchangeOutcome::kCompleted);
   EXPECT_EQ(status.http_status, 302);
 }
@@ -432,11 +450,9 @@ TEST(CurlFetch, TlsNeedsATrustedCertificateThatNamesTheHost) {
     ServerThread running(server);
     CurlInternetClient client(
         {.ca_file = c.trust_test_authority ? certificates.authority : std::string()});
-    Text raw_headers;
-    ByteBuffer body = fetch_web_page(client, running.url("/", "https"), 0, {}, nullptr, nullptr,
-                                     nullptr, &raw_headers);
-    EXPECT_EQ(body.view(), c.accepted ? "hello" : "");
-    EXPECT_EQ(raw_headers == Text(5000, ' '), !c.accepted);
+    const WebResult result = fetch_web_page(client, {.url = running.url("/", "https")});
+    EXPECT_EQ(result.body.view(), c.accepted ? "hello" : "");
+    EXPECT_EQ(result.raw_headers == Text(5000, ' '), !c.accepted);
   }
 }
 
@@ -473,16 +489,15 @@ TEST(CurlFetch, ProxyCarriesTheRequestsItIsNamedForAndTheEnvironmentNone) {
   const std::string tunnel = "CONNECT 127.0.0.1:" + std::to_string(secure_running.port());
 
   CurlInternetClient client({.ca_file = certificates.authority});
-  EXPECT_EQ(fetch_web_page(client, plain_running.url("/page"), 0, {}, nullptr, nullptr, nullptr,
-                           nullptr, false, nullptr, proxy_address)
-                .view(),
+  EXPECT_EQ(fetch_web_page(client, {.url = plain_running.url("/page"), .proxy = proxy_address})
+                .body.view(),
             "plain page");
   ASSERT_EQ(plain_log.entries().size(), 1u);
   EXPECT_NE(header_of(plain_log.entries()[0], "Via").find("tinyproxy"), std::string::npos);
-  EXPECT_EQ(fetch_web_page(client, secure_running.url("/page", "https"), 0, {}, nullptr, nullptr,
-                           nullptr, nullptr, false, nullptr, proxy_address)
-                .view(),
-            "secure page");
+  EXPECT_EQ(
+      fetch_web_page(client, {.url = secure_running.url("/page", "https"), .proxy = proxy_address})
+          .body.view(),
+      "secure page");
   EXPECT_NE(proxy.log().find(tunnel), std::string::npos);
 
   struct Case {
@@ -534,14 +549,12 @@ TEST(CurlFetch, NoResponseGivesEmptyBodyComposedHeadersAndSpaces) {
   for (const Text& url : kCases) {
     SCOPED_TRACE(url);
     CurlInternetClient client;
-    Text cookies = "a=1", returned_cookies = "old", headers, raw_headers;
-    ByteBuffer body =
-        fetch_web_page(client, url, 0, {}, &cookies, &returned_cookies, &headers, &raw_headers);
-    EXPECT_TRUE(body.empty());
-    EXPECT_EQ(headers, default_lines(url) + "\r\nCookie: a=1");
-    EXPECT_EQ(raw_headers, Text(5000, ' '));
-    EXPECT_EQ(returned_cookies, "");
-    EXPECT_EQ(cookies, "a=1");
+    const WebResult result = fetch_web_page(client, {.url = url, .cookies = "a=1"});
+    EXPECT_TRUE(result.body.empty());
+    EXPECT_EQ(result.headers_sent, default_lines(url) + "\r\nCookie: a=1");
+    EXPECT_EQ(result.raw_headers, Text(5000, ' '));
+    EXPECT_EQ(result.returned_cookies, "");
+    EXPECT_EQ(result.cookies, "a=1");
   }
 }
 
@@ -561,7 +574,7 @@ TEST(CurlFetch, StalledTransferIsAbandonedAfterTheStallTimeout) {
   ServerThread running(server);
   CurlInternetClient client({.stall_timeout = 1s});
   const auto start = std::chrono::steady_clock::now();
-  ByteBuffer body = fetch_web_page(client, running.url("/stall"));
+  ByteBuffer body = fetch_web_page(client, {.url = running.url("/stall")}).body;
   const auto elapsed = std::chrono::steady_clock::now() - start;
   {
     std::lock_guard lock(mutex);
@@ -588,7 +601,7 @@ TEST(CurlFetch, WaitingRoutineRunsBetweenSlicesOfASlowTransfer) {
     return true;
   });
   const auto start = std::chrono::steady_clock::now();
-  ByteBuffer body = fetch_web_page(client, running.url("/slow"));
+  ByteBuffer body = fetch_web_page(client, {.url = running.url("/slow")}).body;
   const auto end = std::chrono::steady_clock::now();
   EXPECT_EQ(body.view(), page);
   EXPECT_GE(end - start, 850ms);
@@ -613,10 +626,12 @@ TEST(CurlFetch, WaitingRoutineGivingFalseAbandonsTheTransferAtOnce) {
     int waits = 0;
     client.set_waiting_routine([&waits] { return ++waits < kWaitsGiven; });
     const auto start = std::chrono::steady_clock::now();
-    const ByteBuffer body = fetch_web_page(client, url);
+    const ByteBuffer body = fetch_web_page(client, {.url = url}).body;
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(body.empty());
     EXPECT_EQ(waits, kWaitsGiven);
     EXPECT_LT(elapsed, kWaitsGiven * CurlInternetClient::kWaitingSlice + 150ms);
   }
 }
+
+}  // namespace web

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace web {
+
 // How one HTTP exchange ended, so that a caller can tell the user why a page did not come.
 enum class ExchangeOutcome : int32_t {
   kCompleted,       // a final response came whole; its status may still be an error
@@ -20,3 +22,5 @@ struct ExchangeStatus {
   // A page came: the exchange completed with a status below 400.
   bool page_came() const { return outcome == ExchangeOutcome::kCompleted && http_status < 400; }
 };
+
+}  // namespace web

@@ -8,6 +8,24 @@
 #include "web/cookie_merge.h"
 #include "web/url_parts.h"
 
+namespace web {
+
+using text::ByteBuffer;
+using text::find_in_text;
+using text::get_middle_text;
+using text::header_value;
+using text::join_texts;
+using text::left_part;
+using text::length_of_text;
+using text::lower_case_text;
+using text::replace_in_text;
+using text::spaces_text;
+using text::split_at;
+using text::Text;
+using text::text_to_bytes;
+using text::trim_blanks;
+using text::zero_bytes;
+
 namespace {
 
 constexpr char kDefaultAgent[] = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
@@ -89,62 +107,61 @@ Text cookies_set_by(const Text& raw_headers) {
 
 }  // namespace
 
-ByteBuffer fetch_web_page(InternetClient& client, const Text& url, int32_t method,
-                          const Text& text_body, Text* cookies, Text* returned_cookies,
-                          Text* headers, Text* raw_headers, bool no_redirect, ByteBuffer* byte_body,
-                          const Text& proxy, ExchangeStatus* status) {
-  ExchangeStatus omitted_status;
-  ExchangeStatus& exchange = status ? *status : omitted_status;
-  exchange = {ExchangeOutcome::kCannotConnect, 0};
+WebResult fetch_web_page(InternetClient& client, const WebRequest& request) {
+  WebResult result{.body = {},
+                   .status = {ExchangeOutcome::kCannotConnect, 0},
+                   .cookies = request.cookies.value_or(Text()),
+                   .returned_cookies = {},
+                   .headers_sent = request.headers,
+                   .raw_headers = {},
+                   .byte_body = request.byte_body};
+  int32_t method = static_cast<int32_t>(request.method);
   if (method < 0 || method > 2) method = 0;
+  const Text& url = request.url;
   const Text verb = verb_of(method);
   const bool is_https = lower_case_text(left_part(url, 5)) == "https";
-  const Text agent = agent_of(headers ? *headers : Text());
+  const Text agent = agent_of(request.headers);
 
   InternetHandle internet =
-      proxy.empty() ? client.open(agent, InternetAccess::kDirect, std::nullopt, std::nullopt)
-                    : client.open(agent, InternetAccess::kProxy,
-                                  is_https ? proxy : join_texts("http=", proxy), Text());
-  if (internet == kNoHandle) return {};
+      request.proxy.empty()
+          ? client.open(agent, InternetAccess::kDirect, std::nullopt, std::nullopt)
+          : client.open(agent, InternetAccess::kProxy,
+                        is_https ? request.proxy : join_texts("http=", request.proxy), Text());
+  if (internet == kNoHandle) return result;
   InternetHandle connection = client.connect(internet, url_host(url), url_port(url));
   if (connection == kNoHandle) {
     client.close(internet);
-    return {};
+    return result;
   }
   uint32_t flags = kFlagReload | kFlagNeedFile;
-  if (cookies) flags |= kFlagNoCookies;
-  if (no_redirect) flags |= kFlagNoAutoRedirect;
+  if (request.cookies) flags |= kFlagNoCookies;
+  if (request.no_redirect) flags |= kFlagNoAutoRedirect;
   flags |= is_https ? kFlagSecure : kFlagIgnoreRedirectToHttps;
-  InternetHandle request = client.open_request(connection, verb, url_path(url), "HTTP/1.1", flags);
-  if (request == kNoHandle) {
+  InternetHandle handle = client.open_request(connection, verb, url_path(url), "HTTP/1.1", flags);
+  if (handle == kNoHandle) {
     client.close(connection);
     client.close(internet);
-    return {};
+    return result;
   }
 
-  Text omitted_headers;
-  Text& block = headers ? *headers : omitted_headers;
-  complete_header_block(block, url, cookies ? *cookies : Text());
+  complete_header_block(result.headers_sent, url, result.cookies);
 
   if (method == 0) {
-    exchange = client.send(request, block, {});
+    result.status = client.send(handle, result.headers_sent, {});
   } else {
-    ByteBuffer omitted_body;
-    ByteBuffer& body = byte_body ? *byte_body : omitted_body;
-    if (body.empty()) body = text_to_bytes(text_body);
-    exchange = client.send(request, block, body.view());
+    if (result.byte_body.empty()) result.byte_body = text_to_bytes(request.text_body);
+    result.status = client.send(handle, result.headers_sent, result.byte_body.view());
   }
 
-  ByteBuffer body;
-  if (exchange.outcome == ExchangeOutcome::kCompleted) body = read_body(client, request);
-  Text head = query_raw_headers(client, request);
-  client.close(request);
+  if (result.status.outcome == ExchangeOutcome::kCompleted) result.body = read_body(client, handle);
+  result.raw_headers = query_raw_headers(client, handle);
+  client.close(handle);
   client.close(connection);
   client.close(internet);
 
-  Text set_cookies = cookies_set_by(head);
-  if (cookies) merge_cookies(*cookies, set_cookies);
-  if (returned_cookies) *returned_cookies = std::move(set_cookies);
-  if (raw_headers) *raw_headers = std::move(head);
-  return body;
+  result.returned_cookies = cookies_set_by(result.raw_headers);
+  if (request.cookies) merge_cookies(result.cookies, result.returned_cookies);
+  return result;
 }
+
+}  // namespace web

@@ -1,33 +1,61 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "text/byte_buffer.h"
 #include "text/text.h"
 #include "web/internet_client.h"
 
-// Performs one HTTP or HTTPS request through client and returns the response body: empty when
-// the session, connection or request cannot be opened (every out-argument then keeps the
-// caller's value), when the exchange broke off before its end (a cut body is never passed off
-// as the page) and when no byte arrives. An error status's body is returned like any other.
-// A null pointer is an omitted argument.
-//  - url: "http://" or "https://", host, optional ":port", path and query (GBK text).
-//  - method: 0 GET, 1 POST, 2 HEAD; any other value is GET.
-//  - text_body: the body of a POST or HEAD when byte_body is empty.
-//  - cookies (in/out): when given, even empty, sent as the Cookie line instead of the client's
-//    cookie store, and afterwards merged with the cookies the response set.
-//  - returned_cookies (out): "name=value" of each Set-Cookie line, joined by "; ".
-//  - headers (in/out): extra header lines joined by CR LF; on return the whole block sent.
-//  - raw_headers (out): the response head as the client delivers it, every "Set-Cookie" in
-//    its usual letter case; 5000 spaces when no head came or it took more than 5000 bytes.
-//  - no_redirect: hand back a redirection response itself instead of following it.
-//  - byte_body (in/out): the body of a POST or HEAD, before text_body; an empty one receives
-//    the bytes of text_body.
-//  - proxy: "host:port" of an HTTP proxy; empty for a direct connection.
-//  - status (out): how the exchange ended and the final response's status.
-ByteBuffer fetch_web_page(InternetClient& client, const Text& url, int32_t method = 0,
-                          const Text& text_body = {}, Text* cookies = nullptr,
-                          Text* returned_cookies = nullptr, Text* headers = nullptr,
-                          Text* raw_headers = nullptr, bool no_redirect = false,
-                          ByteBuffer* byte_body = nullptr, const Text& proxy = {},
-                          ExchangeStatus* status = nullptr);
+namespace web {
+
+enum class Method : int32_t { kGet = 0, kPost = 1, kHead = 2 };
+
+// One HTTP or HTTPS request. Texts are GBK.
+struct WebRequest {
+  // "http://" or "https://", host, optional ":port", path and query.
+  text::Text url{};
+  // A value outside the three is a GET.
+  Method method = Method::kGet;
+  // The body of a POST or HEAD when byte_body is empty.
+  text::Text text_body{};
+  // When given, even empty, sent as the Cookie line instead of the client's cookie store, and
+  // afterwards merged with the cookies the response set (WebResult::cookies).
+  std::optional<text::Text> cookies{};
+  // Extra header lines joined by CR LF.
+  text::Text headers{};
+  // Hand back a redirection response itself instead of following it.
+  bool no_redirect = false;
+  // The body of a POST or HEAD, before text_body.
+  text::ByteBuffer byte_body{};
+  // "host:port" of an HTTP proxy; empty for a direct connection.
+  text::Text proxy{};
+};
+
+// What came of a request. When the session, connection or request cannot be opened, the in/out
+// values (cookies, headers, byte_body) are the request's own and the others are empty.
+struct WebResult {
+  // The response body: empty when the exchange could not start, broke off before its end (a cut
+  // body is never passed off as the page) or brought no byte. An error status's body is
+  // returned like any other.
+  text::ByteBuffer body{};
+  // How the exchange ended and the final response's status.
+  ExchangeStatus status{};
+  // The request's cookies merged with those the response set; empty when none were given.
+  text::Text cookies{};
+  // "name=value" of each Set-Cookie line, joined by "; ".
+  text::Text returned_cookies{};
+  // The whole header block sent: the request's lines and the defaults behind them.
+  text::Text headers_sent{};
+  // The response head as the client delivers it, every "Set-Cookie" in its usual letter case;
+  // 5000 spaces when no head came or it took more than 5000 bytes.
+  text::Text raw_headers{};
+  // The body sent with a POST or HEAD: the request's byte_body, or the bytes of text_body when
+  // that was empty.
+  text::ByteBuffer byte_body{};
+};
+
+// Performs request through client.
+WebResult fetch_web_page(InternetClient& client, const WebRequest& request);
+
+}  // namespace web

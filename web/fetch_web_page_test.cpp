@@ -6,6 +6,11 @@
 #include <cstring>
 #include <vector>
 
+namespace web {
+
+using text::ByteBuffer;
+using text::Text;
+
 namespace {
 
 constexpr char kDefaultAgent[] = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
@@ -200,12 +205,15 @@ TEST(FetchWebPage, AsksTheClientForTheRequestItsArgumentsDescribe) {
   for (const RequestCase& c : kCases) {
     SCOPED_TRACE(c.name);
     RecordingClient client;
-    std::optional<Text> headers = c.headers, cookies = c.cookies;
-    std::optional<ByteBuffer> byte_body;
-    if (c.byte_body) byte_body = ByteBuffer(*c.byte_body);
-    fetch_web_page(client, c.url, c.method, c.text_body, cookies ? &*cookies : nullptr, nullptr,
-                   headers ? &*headers : nullptr, nullptr, c.no_redirect,
-                   byte_body ? &*byte_body : nullptr, c.proxy);
+    const WebResult result =
+        fetch_web_page(client, {.url = c.url,
+                                .method = static_cast<Method>(c.method),
+                                .text_body = c.text_body,
+                                .cookies = c.cookies,
+                                .headers = c.headers.value_or(Text()),
+                                .no_redirect = c.no_redirect,
+                                .byte_body = ByteBuffer(c.byte_body.value_or("")),
+                                .proxy = c.proxy});
     EXPECT_EQ(client.agent, c.agent);
     EXPECT_EQ(client.access, c.proxy_text ? InternetAccess::kProxy : InternetAccess::kDirect);
     EXPECT_EQ(client.proxy, c.proxy_text);
@@ -218,34 +226,29 @@ TEST(FetchWebPage, AsksTheClientForTheRequestItsArgumentsDescribe) {
     EXPECT_EQ(client.flags, c.flags);
     EXPECT_EQ(client.sent_block, c.block);
     EXPECT_EQ(client.sent_body, c.body);
-    if (headers) {
-      EXPECT_EQ(*headers, c.block);
-    }
-    if (byte_body) {
-      EXPECT_EQ(byte_body->view(), c.body);
+    EXPECT_EQ(result.headers_sent, c.block);
+    if (c.byte_body) {
+      EXPECT_EQ(result.byte_body.view(), c.body);
     }
   }
 }
 
 TEST(FetchWebPage, PostOfTextBodyLeavesItsBytesInByteBufferButGetLeavesItAlone) {
   RecordingClient post_client;
-  ByteBuffer byte_body;
-  fetch_web_page(post_client, kUrl, 1, "a=1&b=2", nullptr, nullptr, nullptr, nullptr, false,
-                 &byte_body);
-  EXPECT_EQ(byte_body.view(), "a=1&b=2");
+  const WebResult post =
+      fetch_web_page(post_client, {.url = kUrl, .method = Method::kPost, .text_body = "a=1&b=2"});
+  EXPECT_EQ(post.byte_body.view(), "a=1&b=2");
 
   RecordingClient get_client;
-  ByteBuffer untouched;
-  fetch_web_page(get_client, kUrl, 0, "a=1&b=2", nullptr, nullptr, nullptr, nullptr, false,
-                 &untouched);
-  EXPECT_TRUE(untouched.empty());
+  const WebResult get = fetch_web_page(get_client, {.url = kUrl, .text_body = "a=1&b=2"});
+  EXPECT_TRUE(get.byte_body.empty());
   EXPECT_EQ(get_client.sent_body, "");
 }
 
 TEST(FetchWebPage, ReturnsEveryBodyByteAndClosesRequestConnectionThenSession) {
   RecordingClient client;
   for (int i = 0; i < 2600; ++i) client.response_body.push_back(static_cast<char>(i % 7));
-  ByteBuffer body = fetch_web_page(client, kUrl);
+  ByteBuffer body = fetch_web_page(client, {.url = kUrl}).body;
   EXPECT_EQ(body.view(), client.response_body);
   EXPECT_EQ(client.closed,
             (std::vector<InternetHandle>{RecordingClient::kRequest, RecordingClient::kConnection,
@@ -276,10 +279,9 @@ TEST(FetchWebPage, CollectsSetCookieLinesInAnyLetterCase) {
     SCOPED_TRACE(c.name);
     RecordingClient client;
     client.response_head = c.head;
-    Text returned = "old", raw = "old";
-    fetch_web_page(client, kUrl, 0, {}, nullptr, &returned, nullptr, &raw);
-    EXPECT_EQ(returned, c.returned);
-    EXPECT_EQ(raw, c.raw);
+    const WebResult result = fetch_web_page(client, {.url = kUrl});
+    EXPECT_EQ(result.returned_cookies, c.returned);
+    EXPECT_EQ(result.raw_headers, c.raw);
   }
 }
 
@@ -302,14 +304,13 @@ TEST(FetchWebPage, MergesSuppliedCookiesWithTheOnesTheResponseSet) {
     SCOPED_TRACE(c.name);
     RecordingClient client;
     client.response_head = c.head;
-    Text cookies = c.cookies, returned;
-    fetch_web_page(client, kUrl, 0, {}, &cookies, &returned);
-    EXPECT_EQ(cookies, c.merged);
-    EXPECT_EQ(returned, c.returned);
+    const WebResult result = fetch_web_page(client, {.url = kUrl, .cookies = c.cookies});
+    EXPECT_EQ(result.cookies, c.merged);
+    EXPECT_EQ(result.returned_cookies, c.returned);
   }
 }
 
-TEST(FetchWebPage, FailureToOpenLeavesEveryOutArgumentAsTheCallerHadIt) {
+TEST(FetchWebPage, FailureToOpenHandsBackTheRequestsOwnValuesAndNothingElse) {
   struct Case {
     RecordingClient::Failing failing;
     std::vector<InternetHandle> closed;
@@ -326,19 +327,19 @@ TEST(FetchWebPage, FailureToOpenLeavesEveryOutArgumentAsTheCallerHadIt) {
     client.failing = c.failing;
     client.response_body = "body";
     client.response_head = "HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\n\r\n";
-    Text cookies = "c=1", returned = "r", headers = "X: 1", raw = "raw";
-    ByteBuffer byte_body;
-    ExchangeStatus status{ExchangeOutcome::kCompleted, 200};
-    ByteBuffer body = fetch_web_page(client, kUrl, 1, "t=1", &cookies, &returned, &headers, &raw,
-                                     false, &byte_body, {}, &status);
-    EXPECT_TRUE(body.empty());
-    EXPECT_EQ(status.outcome, ExchangeOutcome::kCannotConnect);
-    EXPECT_FALSE(status.page_came());
-    EXPECT_EQ(cookies, "c=1");
-    EXPECT_EQ(returned, "r");
-    EXPECT_EQ(headers, "X: 1");
-    EXPECT_EQ(raw, "raw");
-    EXPECT_TRUE(byte_body.empty());
+    const WebResult result = fetch_web_page(client, {.url = kUrl,
+                                                     .method = Method::kPost,
+                                                     .text_body = "t=1",
+                                                     .cookies = "c=1",
+                                                     .headers = "X: 1"});
+    EXPECT_TRUE(result.body.empty());
+    EXPECT_EQ(result.status.outcome, ExchangeOutcome::kCannotConnect);
+    EXPECT_FALSE(result.status.page_came());
+    EXPECT_EQ(result.cookies, "c=1");
+    EXPECT_EQ(result.returned_cookies, "");
+    EXPECT_EQ(result.headers_sent, "X: 1");
+    EXPECT_EQ(result.raw_headers, "");
+    EXPECT_TRUE(result.byte_body.empty());
     EXPECT_EQ(client.sends, 0);
     EXPECT_EQ(client.closed, c.closed);
   }
@@ -366,12 +367,14 @@ TEST(FetchWebPage, HandsBackTheStatusAndNoBodyOfABrokenExchange) {
     RecordingClient client;
     client.response_body = "page";
     client.response_status = c.sent;
-    ExchangeStatus status;
-    const ByteBuffer body = fetch_web_page(client, kUrl, 0, {}, nullptr, nullptr, nullptr, nullptr,
-                                           false, nullptr, {}, &status);
+    const WebResult result = fetch_web_page(client, {.url = kUrl});
+    const ByteBuffer& body = result.body;
+    const ExchangeStatus& status = result.status;
     EXPECT_EQ(body.view(), c.body);
     EXPECT_EQ(status.outcome, c.sent.outcome);
     EXPECT_EQ(status.http_status, c.sent.http_status);
     EXPECT_EQ(status.page_came(), c.page_came);
   }
 }
+
+}  // namespace web

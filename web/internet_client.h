@@ -8,6 +8,8 @@
 #include "text/text.h"
 #include "web/exchange_status.h"
 
+namespace web {
+
 // An open session, connection or request of an InternetClient; kNoHandle stands for failure.
 enum class InternetHandle : uint64_t {};
 inline constexpr InternetHandle kNoHandle{};
@@ -31,21 +33,22 @@ class InternetClient {
   // A session whose requests carry agent as their User-Agent. With kProxy, proxy names the proxy
   // in the "[scheme=]host:port" syntax ("http=h:p" serves http URLs only, a bare "h:p" all)
   // and proxy_bypass the hosts reached directly; both are absent with kDirect.
-  virtual InternetHandle open(const Text& agent, InternetAccess access,
-                              const std::optional<Text>& proxy,
-                              const std::optional<Text>& proxy_bypass) = 0;
+  virtual InternetHandle open(const text::Text& agent, InternetAccess access,
+                              const std::optional<text::Text>& proxy,
+                              const std::optional<text::Text>& proxy_bypass) = 0;
 
   // A connection to host (a name or an IPv4 address, without port) and port, for HTTP.
-  virtual InternetHandle connect(InternetHandle internet, const Text& host, int32_t port) = 0;
+  virtual InternetHandle connect(InternetHandle internet, const text::Text& host, int32_t port) = 0;
 
   // A request of verb for path (with its query) in HTTP version, e.g. "HTTP/1.1", under the
   // kFlag* flags.
-  virtual InternetHandle open_request(InternetHandle connection, const Text& verb, const Text& path,
-                                      const Text& version, uint32_t flags) = 0;
+  virtual InternetHandle open_request(InternetHandle connection, const text::Text& verb,
+                                      const text::Text& path, const text::Text& version,
+                                      uint32_t flags) = 0;
 
   // Sends the request with header_block (header lines joined by CR LF) and body, and receives
   // the response; says how the exchange ended.
-  virtual ExchangeStatus send(InternetHandle request, const Text& header_block,
+  virtual ExchangeStatus send(InternetHandle request, const text::Text& header_block,
                               std::string_view body) = 0;
 
   // Copies the next at most size bytes of the response body into buffer and returns their
@@ -63,3 +66,5 @@ class InternetClient {
 
   virtual void close(InternetHandle handle) = 0;
 };
+
+}  // namespace web

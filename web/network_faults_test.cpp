@@ -8,10 +8,17 @@
 #include <optional>
 #include <string>
 
+#include "testing/faulty_peer.h"
+#include "testing/loopback_fixtures.h"
 #include "web/curl_internet_client.h"
-#include "web/faulty_peer.h"
 #include "web/fetch_web_page.h"
-#include "web/loopback_fixtures.h"
+
+namespace web {
+
+using test_support::FaultyPeer;
+using test_support::unused_port;
+using text::ByteBuffer;
+using text::Text;
 
 namespace {
 
@@ -156,12 +163,13 @@ TEST(NetworkFaults, EveryFaultEndsInTimeWithAnEmptyOrIntactBodyAndSaysWhy) {
     // libcurl measures the speed once per second of the wall clock, so a stall time-out of a
     // single second could end a transfer that keeps up a byte every 300 ms.
     CurlInternetClient client({.stall_timeout = 2s, .transfer_timeout = 3s, .body_cap = kBodyCap});
-    Text raw_headers, returned_cookies;
-    ExchangeStatus status;
     const auto start = std::chrono::steady_clock::now();
-    const ByteBuffer body = fetch_web_page(client, url, 0, {}, nullptr, &returned_cookies, nullptr,
-                                           &raw_headers, false, nullptr, {}, &status);
+    const WebResult result = fetch_web_page(client, {.url = url});
     const auto elapsed = std::chrono::steady_clock::now() - start;
+    const ByteBuffer& body = result.body;
+    const ExchangeStatus& status = result.status;
+    const Text& raw_headers = result.raw_headers;
+    const Text& returned_cookies = result.returned_cookies;
 
     if (c.body_may_be_cut) {
       EXPECT_TRUE(c.body.starts_with(body.view())) << body.view();
@@ -200,11 +208,9 @@ TEST(NetworkFaults, DefaultCapTakesLargePagesAndARefusedBodyCostsLittleMore) {
   const std::string ok = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
   FaultyPeer large_page(ok + std::string(21'000'000, 'p'), After::kClose);
   CurlInternetClient client;
-  ExchangeStatus status;
-  const ByteBuffer body = fetch_web_page(client, large_page.url("/"), 0, {}, nullptr, nullptr,
-                                         nullptr, nullptr, false, nullptr, {}, &status);
-  EXPECT_EQ(body.size(), 21'000'000u);
-  EXPECT_TRUE(status.page_came());
+  const WebResult result = fetch_web_page(client, {.url = large_page.url("/")});
+  EXPECT_EQ(result.body.size(), 21'000'000u);
+  EXPECT_TRUE(result.status.page_came());
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
 #if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
@@ -220,3 +226,5 @@ TEST(NetworkFaults, DefaultCapTakesLargePagesAndARefusedBodyCostsLittleMore) {
 }
 
 }  // namespace
+
+}  // namespace web

@@ -6,6 +6,23 @@
 #include "text/text_extraction.h"
 #include "text/text_primitives.h"
 
+namespace web {
+
+using text::element_count;
+using text::find_in_text;
+using text::find_last_in_text;
+using text::get_middle_text;
+using text::join_texts;
+using text::left_part;
+using text::length_of_text;
+using text::lower_case_text;
+using text::replace_in_text;
+using text::right_part;
+using text::split_at;
+using text::Text;
+using text::text_to_integer;
+using text::TextArray;
+
 namespace {
 
 bool ends_with_slash(const Text& s) {
@@ -91,3 +108,5 @@ Text url_path(const Text& url) {
   if (slash == -1) return "/";
   return right_part(url, length_of_text(url) - slash + 1);
 }
+
+}  // namespace web

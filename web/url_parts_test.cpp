@@ -4,6 +4,10 @@
 
 #include <limits>
 
+namespace web {
+
+using text::Text;
+
 namespace {
 
 constexpr std::optional<int32_t> kOmitted = std::nullopt;
@@ -105,3 +109,5 @@ TEST(UrlPortAndPath, FollowTheHost) {
 }
 
 }  // namespace
+
+}  // namespace web

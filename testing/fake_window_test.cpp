@@ -1,31 +1,36 @@
-#include "app/fake_window.h"
+#include "testing/fake_window.h"
 
 #include <gtest/gtest.h>
 
-#include "app/recording_event_handlers.h"
+#include "testing/recording_event_handlers.h"
+
+namespace test_support {
+
+using window::Menu;
+using window::MenuItem;
 
 namespace {
 
 TEST(FakeWindow, QueuedMenuChoicesRunOnlyWhenDelivered) {
   FakeWindow window;
   RecordingEventHandlers handlers;
-  window.queue_menu_choice(MenuItem::复制网址);
+  window.queue_menu_choice(MenuItem::kCopyUrl);
   window.queue_menu_choice(std::nullopt);
-  window.queue_menu_choice(MenuItem::复制网址);
-  window.queue_menu_choice(MenuItem::跳转到网址);
+  window.queue_menu_choice(MenuItem::kCopyUrl);
+  window.queue_menu_choice(MenuItem::kOpenUrl);
 
-  window.pop_up_menu(Menu::操作, true);
+  window.pop_up_menu(Menu::kRowMenu, true);
   EXPECT_TRUE(handlers.calls.empty());
   window.deliver_menu_choices(handlers);
   EXPECT_EQ(handlers.calls, std::vector<std::string>{"copy_selected_url"});
 
-  window.pop_up_menu(Menu::操作, true);  // closed without a choice
+  window.pop_up_menu(Menu::kRowMenu, true);  // closed without a choice
   window.deliver_menu_choices(handlers);
-  window.pop_up_menu(Menu::操作, false);  // its items greyed out: the choice cannot be made
+  window.pop_up_menu(Menu::kRowMenu, false);  // its items greyed out: the choice cannot be made
   window.deliver_menu_choices(handlers);
   EXPECT_FALSE(window.last_menu_items_enabled());
-  window.pop_up_menu(Menu::操作, true);
-  window.pop_up_menu(Menu::操作, true);  // nothing left queued
+  window.pop_up_menu(Menu::kRowMenu, true);
+  window.pop_up_menu(Menu::kRowMenu, true);  // nothing left queued
   window.deliver_menu_choices(handlers);
   window.deliver_menu_choices(handlers);
   EXPECT_EQ(handlers.calls, (std::vector<std::string>{"copy_selected_url", "open_selected_url"}));
@@ -44,3 +49,5 @@ TEST(FakeWindow, RuntimeErrorIsRecordedAndStopsTheHandler) {
 }
 
 }  // namespace
+
+}  // namespace test_support

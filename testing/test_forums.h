@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -14,32 +15,39 @@
 
 #include "demo_forum/demo_forum_server.h"
 #include "demo_forum/demo_site.h"
+#include "testing/serving_thread.h"
 #include "text/text.h"
 #include "web/curl_internet_client.h"
+
+namespace test_support {
 
 // Forums for the handlers' tests, on free loopback ports. Their pages name the program's own
 // forum address, so a client made by client_for() reaches them under that address.
 
+// The client setting that sends connections to the program's forum address to
+// 127.0.0.1:port instead.
+text::Text forum_address_on_loopback(int port);
+
 // A client whose connections to the program's forum address go to 127.0.0.1:port instead; it
 // gives up on a connection or a stalled transfer after `timeouts`, and on a body beyond body_cap.
-std::unique_ptr<CurlInternetClient> client_for(
+std::unique_ptr<web::CurlInternetClient> client_for(
     int port, std::chrono::seconds timeouts = std::chrono::seconds(5),
-    size_t body_cap = CurlClientSettings().body_cap);
+    size_t body_cap = web::CurlClientSettings().body_cap);
 
 // The bundled demo forum, checking the search form's token as told.
 class LoopbackDemoForum {
  public:
-  explicit LoopbackDemoForum(FormHashCheck form_hash_check = FormHashCheck::kSession);
-  ~LoopbackDemoForum();
+  explicit LoopbackDemoForum(
+      demo_forum::FormHashCheck form_hash_check = demo_forum::FormHashCheck::kSession);
 
   int port() const { return port_; }
-  const DemoSite& site() const { return site_; }
+  const demo_forum::DemoSite& site() const { return site_; }
 
  private:
-  DemoForumServer server_;
-  int port_ = -1;
-  DemoSite site_;
-  std::thread serving_;
+  demo_forum::DemoForumServer server_;
+  int port_;
+  demo_forum::DemoSite site_;
+  ServingThread<demo_forum::DemoForumServer> serving_;
 };
 
 // A forum of hand-made pages: each path answers with its page (GBK), others with 404. It keeps
@@ -50,7 +58,7 @@ class FixtureForum {
   ~FixtureForum();
 
   int port() const { return port_; }
-  void set_page(const std::string& path, const Text& page);
+  void set_page(const std::string& path, const text::Text& page);
   // A POST to path answered with a redirect to location.
   void set_redirect(const std::string& path, const std::string& location);
   // A request for path taken in and never answered while the forum lives.
@@ -61,21 +69,23 @@ class FixtureForum {
  private:
   httplib::Server server_;
   int port_ = -1;
-  std::thread serving_;
   mutable std::mutex mutex_;
   std::condition_variable closing_changed_;
   bool closing_ = false;
   std::set<std::string> silent_paths_;
-  std::map<std::string, Text> pages_;
+  std::map<std::string, text::Text> pages_;
   std::map<std::string, std::string> redirects_;
   std::vector<std::string> requested_paths_;
   std::vector<std::string> posted_bodies_;
+  std::optional<ServingThread<httplib::Server>> serving_;
 };
 
 // A listing page with the page-count marker (unless page_count is empty) and `rows` thread rows
 // whose titles, addresses and authors are listing_title(i), listing_url(i), listing_author(i).
 // Every second row writes its address relative to the forum.
-Text listing_fixture_page(int rows, const Text& page_count = "37");
-Text listing_title(int i);
-Text listing_url(int i);
-Text listing_author(int i);
+text::Text listing_fixture_page(int rows, const text::Text& page_count = "37");
+text::Text listing_title(int i);
+text::Text listing_url(int i);
+text::Text listing_author(int i);
+
+}  // namespace test_support

@@ -1,4 +1,4 @@
-#include "web/loopback_fixtures.h"
+#include "testing/loopback_fixtures.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -17,16 +17,23 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace test_support {
+
 using namespace std::chrono_literals;
 
 namespace {
 
-int loopback_socket(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+sockaddr_in loopback_address(int port) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(static_cast<uint16_t>(port));
+  return address;
+}
+
+int loopback_socket(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address = loopback_address(port);
   if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     throw std::runtime_error("cannot bind a loopback socket");
   }
@@ -35,10 +42,7 @@ int loopback_socket(int port) {
 
 bool accepts_connections(int port) {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<uint16_t>(port));
+  sockaddr_in address = loopback_address(port);
   bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   ::close(fd);
   return connected;
@@ -64,15 +68,8 @@ int port_of(int fd) {
 }
 
 ServerThread::ServerThread(httplib::Server& server)
-    : server_(server), port_(server.bind_to_any_port("127.0.0.1")) {
-  thread_ = std::thread([this] { server_.listen_after_bind(); });
-  while (!server_.is_running()) std::this_thread::sleep_for(1ms);
-}
-
-ServerThread::~ServerThread() {
-  server_.stop();
-  thread_.join();
-}
+    : port_(server.bind_to_any_port("127.0.0.1")),
+      serving_(server, [&server] { server.listen_after_bind(); }) {}
 
 std::string ServerThread::url(const std::string& path, const std::string& scheme) const {
   return scheme + "://127.0.0.1:" + std::to_string(port_) + path;
@@ -221,3 +218,5 @@ int unused_port() {
   ::close(fd);
   return port;
 }
+
+}  // namespace test_support

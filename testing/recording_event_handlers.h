@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/window_event_handlers.h"
+#include "window/window_event_handlers.h"
+
+namespace test_support {
 
 // Handlers for tests: each call is recorded by its handler's name (with the key code and
 // modifier state of a key press), and on_call, when set, runs inside it.
-class RecordingEventHandlers final : public WindowEventHandlers {
+class RecordingEventHandlers final : public window::WindowEventHandlers {
  public:
   std::vector<std::string> calls;
   std::function<void(const std::string& call)> on_call;
@@ -43,3 +45,5 @@ class RecordingEventHandlers final : public WindowEventHandlers {
     if (on_call) on_call(call);
   }
 };
+
+}  // namespace test_support

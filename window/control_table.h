@@ -5,7 +5,9 @@
 #include <optional>
 #include <string_view>
 
-#include "app/control.h"
+#include "window/control.h"
+
+namespace window {
 
 // The main window as data: its frame, its controls, the list view's columns and the row menu.
 // Texts are UTF-8; places are in the container's client area, in pixels.
@@ -49,49 +51,50 @@ inline constexpr std::string_view kMainWindowCaption = "澄舟论坛源码分享
 inline constexpr int32_t kMainWindowClientWidth = 577;
 inline constexpr int32_t kMainWindowClientHeight = 403;
 
-// Containers come before the controls they hold. Columns: control, name, kind, container, place,
-// initial text, initially disabled, Tab stop; then the accessible name and description.
+// Containers come before the controls they hold. Columns: control (named by role), the designer's
+// name the layout shows, kind, container, place, initial text, initially disabled, Tab stop;
+// then the accessible name and description.
 // clang-format off
 inline constexpr std::array<ControlDefinition, 20> kControlTable = {{
-    {Control::分组框2,     "分组框2",     ControlKind::kGroupBox,         {},               {3, 8, 309, 62},    "关键字搜索", false, false,
+    {Control::kSearchGroup,           "分组框2",     ControlKind::kGroupBox,         {},                     {3, 8, 309, 62},    "关键字搜索", false, false,
      "关键字搜索", "在帖子标题中按关键字搜索，逐页查看搜索结果"},
-    {Control::编辑框2,     "编辑框2",     ControlKind::kEditBox,          Control::分组框2, {4, 25, 77, 29},    "",           false, true,
+    {Control::kSearchKeywordBox,      "编辑框2",     ControlKind::kEditBox,          Control::kSearchGroup,  {4, 25, 77, 29},    "",           false, true,
      "搜索关键字", "要在帖子标题中查找的关键字"},
-    {Control::按钮4,       "按钮4",       ControlKind::kPushButton,       Control::分组框2, {82, 25, 43, 29},   "搜索",       false, true,
+    {Control::kSearchButton,          "按钮4",       ControlKind::kPushButton,       Control::kSearchGroup,  {82, 25, 43, 29},   "搜索",       false, true,
      "搜索", "按关键字搜索帖子标题，列出第一页结果"},
-    {Control::按钮5,       "按钮5",       ControlKind::kPushButton,       Control::分组框2, {126, 24, 48, 29},  "下一页",     false, true,
+    {Control::kSearchNextButton,      "按钮5",       ControlKind::kPushButton,       Control::kSearchGroup,  {126, 24, 48, 29},  "下一页",     false, true,
      "搜索结果下一页", "列出搜索结果的下一页"},
-    {Control::按钮6,       "按钮6",       ControlKind::kPushButton,       Control::分组框2, {176, 24, 50, 29},  "上一页",     true,  true,
+    {Control::kSearchPreviousButton,  "按钮6",       ControlKind::kPushButton,       Control::kSearchGroup,  {176, 24, 50, 29},  "上一页",     true,  true,
      "搜索结果上一页", "列出搜索结果的上一页"},
-    {Control::编辑框3,     "编辑框3",     ControlKind::kEditBox,          Control::分组框2, {228, 22, 23, 32},  "1",          false, true,
+    {Control::kSearchPageBox,         "编辑框3",     ControlKind::kEditBox,          Control::kSearchGroup,  {228, 22, 23, 32},  "1",          false, true,
      "搜索结果页码", "当前搜索结果页的页码；输入页码后按回车列出该页"},
-    {Control::标签4,       "标签4",       ControlKind::kLabel,            Control::分组框2, {254, 27, 13, 32},  "/",          false, false,
+    {Control::kSearchSlashLabel,      "标签4",       ControlKind::kLabel,            Control::kSearchGroup,  {254, 27, 13, 32},  "/",          false, false,
      "分隔符", "分隔搜索结果的页码与总页数"},
-    {Control::标签5,       "标签5",       ControlKind::kLabel,            Control::分组框2, {265, 24, 16, 32},  "",           false, false,
+    {Control::kSearchTotalLabel,      "标签5",       ControlKind::kLabel,            Control::kSearchGroup,  {265, 24, 16, 32},  "",           false, false,
      "搜索结果总页数", "搜索结果共有多少页"},
-    {Control::标签6,       "标签6",       ControlKind::kLabel,            Control::分组框2, {287, 21, 16, 40},  "页",         false, false,
+    {Control::kSearchPageUnitLabel,   "标签6",       ControlKind::kLabel,            Control::kSearchGroup,  {287, 21, 16, 40},  "页",         false, false,
      "页", "总页数的单位"},
-    {Control::分组框1,     "分组框1",     ControlKind::kGroupBox,         {},               {317, 8, 248, 62},  "主页",       false, false,
+    {Control::kListingGroup,          "分组框1",     ControlKind::kGroupBox,         {},                     {317, 8, 248, 62},  "主页",       false, false,
      "主页", "逐页浏览版块的帖子"},
-    {Control::按钮2,       "按钮2",       ControlKind::kPushButton,       Control::分组框1, {9, 22, 44, 29},    "上一页",     true,  true,
+    {Control::kListingPreviousButton, "按钮2",       ControlKind::kPushButton,       Control::kListingGroup, {9, 22, 44, 29},    "上一页",     true,  true,
      "主页上一页", "列出版块的上一页"},
-    {Control::按钮3,       "按钮3",       ControlKind::kPushButton,       Control::分组框1, {57, 22, 44, 29},   "下一页",     false, true,
+    {Control::kListingNextButton,     "按钮3",       ControlKind::kPushButton,       Control::kListingGroup, {57, 22, 44, 29},   "下一页",     false, true,
      "主页下一页", "列出版块的下一页"},
-    {Control::按钮1,       "按钮1",       ControlKind::kPushButton,       Control::分组框1, {105, 21, 44, 29},  "跳转到",     false, true,
+    {Control::kListingJumpButton,     "按钮1",       ControlKind::kPushButton,       Control::kListingGroup, {105, 21, 44, 29},  "跳转到",     false, true,
      "跳转到", "列出主页页码框中所填的版块页"},
-    {Control::编辑框1,     "编辑框1",     ControlKind::kIntegerEditBox,   Control::分组框1, {153, 21, 26, 29},  "1",          false, true,
+    {Control::kListingPageBox,        "编辑框1",     ControlKind::kIntegerEditBox,   Control::kListingGroup, {153, 21, 26, 29},  "1",          false, true,
      "主页页码", "当前版块页的页码，只收数字；输入页码后按回车列出该页"},
-    {Control::标签1,       "标签1",       ControlKind::kLabel,            Control::分组框1, {181, 27, 14, 29},  "/",          false, false,
+    {Control::kListingSlashLabel,     "标签1",       ControlKind::kLabel,            Control::kListingGroup, {181, 27, 14, 29},  "/",          false, false,
      "分隔符", "分隔主页的页码与总页数"},
-    {Control::标签2,       "标签2",       ControlKind::kLabel,            Control::分组框1, {196, 27, 24, 29},  "",           false, false,
+    {Control::kListingTotalLabel,     "标签2",       ControlKind::kLabel,            Control::kListingGroup, {196, 27, 24, 29},  "",           false, false,
      "主页总页数", "版块共有多少页"},
-    {Control::标签3,       "标签3",       ControlKind::kLabel,            Control::分组框1, {227, 27, 16, 29},  "页",         false, false,
+    {Control::kListingPageUnitLabel,  "标签3",       ControlKind::kLabel,            Control::kListingGroup, {227, 27, 16, 29},  "页",         false, false,
      "页", "总页数的单位"},
-    {Control::超级列表框1, "超级列表框1", ControlKind::kListView,         {},               {3, 74, 565, 304},  "",           false, true,
+    {Control::kThreadList,            "超级列表框1", ControlKind::kListView,         {},                     {3, 74, 565, 304},  "",           false, true,
      "帖子列表", "每行一个帖子，列为序号、标题、网址、作者；双击打开帖子，右键弹出操作菜单"},
-    {Control::透明标签1,   "透明标签1",   ControlKind::kTransparentLabel, {},               {11, 372, 200, 24}, "",           false, false,
+    {Control::kStatusNote,            "透明标签1",   ControlKind::kTransparentLabel, {},                     {11, 372, 200, 24}, "",           false, false,
      "获取结果", "列表填完后显示共获取到多少条帖子"},
-    {Control::进度条1,     "进度条1",     ControlKind::kProgressBar,      {},               {8, 377, 552, 19},  "",           false, false,
+    {Control::kProgressBar,           "进度条1",     ControlKind::kProgressBar,      {},                     {8, 377, 552, 19},  "",           false, false,
      "获取进度", "帖子填入列表的进度"},
 }};
 // clang-format on
@@ -104,13 +107,11 @@ constexpr const ControlDefinition& definition_of(Control control) {
   return kControlTable.front();  // unreachable: the table holds every Control
 }
 
-// Whether a control of kind has property: every control can be disabled; edit boxes, buttons,
-// labels and group boxes have a text; only the progress bar a position and only the list view
+// Whether a control of kind has property: edit boxes, buttons, labels and group boxes have a
+// text; only the progress bar a position and only the list view
 // a selected row.
 constexpr bool has_property(ControlKind kind, Property property) {
   switch (property) {
-    case Property::kDisabled:
-      return true;
     case Property::kText:
       return kind != ControlKind::kListView && kind != ControlKind::kProgressBar;
     case Property::kPosition:
@@ -143,6 +144,8 @@ struct MenuItemDefinition {
 
 inline constexpr std::string_view kRowMenuCaption = "操作";
 inline constexpr std::array<MenuItemDefinition, 2> kRowMenuItems = {{
-    {MenuItem::跳转到网址, "跳转到网址"},
-    {MenuItem::复制网址, "复制网址"},
+    {MenuItem::kOpenUrl, "跳转到网址"},
+    {MenuItem::kCopyUrl, "复制网址"},
 }};
+
+}  // namespace window

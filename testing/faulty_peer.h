@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+namespace test_support {
+
 // A test server on 127.0.0.1 that misbehaves as a hostile or broken server can: it accepts
 // connections one after another until destroyed, takes in each request's head, sends
 // `response` and then does what `after` says.
@@ -51,3 +53,5 @@ class FaultyPeer {
   bool stopping_ = false;
   std::thread thread_;
 };
+
+}  // namespace test_support

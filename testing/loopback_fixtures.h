@@ -10,6 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "testing/serving_thread.h"
+
+namespace test_support {
+
 // Test fixtures: real servers, a real proxy and certificates, all on 127.0.0.1 and in temporary
 // folders that go away with them.
 
@@ -18,7 +22,6 @@
 class ServerThread {
  public:
   explicit ServerThread(httplib::Server& server);
-  ~ServerThread();
   ServerThread(const ServerThread&) = delete;
   ServerThread& operator=(const ServerThread&) = delete;
 
@@ -27,9 +30,8 @@ class ServerThread {
   std::string url(const std::string& path, const std::string& scheme = "http") const;
 
  private:
-  httplib::Server& server_;
   int port_;
-  std::thread thread_;
+  ServingThread<httplib::Server> serving_;
 };
 
 // Makes server answer a GET of path with body, declared in full but sent in pieces with a pause
@@ -124,3 +126,5 @@ int unused_port();
 // is none. port_of() tells its port.
 int listening_loopback_socket(int backlog = 16);
 int port_of(int fd);
+
+}  // namespace test_support

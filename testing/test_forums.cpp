@@ -1,4 +1,4 @@
-#include "forum/test_forums.h"
+#include "testing/test_forums.h"
 
 #include <chrono>
 
@@ -7,15 +7,24 @@
 #include "text/text_primitives.h"
 #include "web/url_parts.h"
 
-namespace {
+namespace test_support {
 
-void wait_until_listening(const auto& is_running) {
-  for (int waited = 0; waited < 5000 && !is_running(); ++waited) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+using demo_forum::build_demo_site;
+using demo_forum::FormHashCheck;
+using forum::forum_base_url;
+using text::gbk_from_utf8;
+using text::join_texts;
+using text::number_to_text;
+using text::Text;
+using web::CurlClientSettings;
+using web::CurlInternetClient;
+using web::url_host;
+using web::url_port;
+
+Text forum_address_on_loopback(int port) {
+  return join_texts(url_host(forum_base_url()), ":", number_to_text(url_port(forum_base_url())),
+                    ":127.0.0.1:", number_to_text(port));
 }
-
-}  // namespace
 
 std::unique_ptr<CurlInternetClient> client_for(int port, std::chrono::seconds timeouts,
                                                size_t body_cap) {
@@ -23,22 +32,14 @@ std::unique_ptr<CurlInternetClient> client_for(int port, std::chrono::seconds ti
   settings.connect_timeout = timeouts;
   settings.stall_timeout = timeouts;
   settings.body_cap = body_cap;
-  settings.connect_to.push_back(join_texts(url_host(forum_base_url()), ":",
-                                           number_to_text(url_port(forum_base_url())),
-                                           ":127.0.0.1:", number_to_text(port)));
+  settings.connect_to.push_back(forum_address_on_loopback(port));
   return std::make_unique<CurlInternetClient>(settings);
 }
 
 LoopbackDemoForum::LoopbackDemoForum(FormHashCheck form_hash_check)
-    : site_(build_demo_site(forum_base_url())) {
-  port_ = server_.bind_loopback(0);
-  serving_ = std::thread([this, form_hash_check] { server_.serve(site_, false, form_hash_check); });
-  wait_until_listening([this] { return server_.is_running(); });
-}
-
-LoopbackDemoForum::~LoopbackDemoForum() {
-  server_.stop();
-  serving_.join();
+    : port_(server_.bind_loopback(0)),
+      site_(build_demo_site(forum_base_url())),
+      serving_(server_, [this, form_hash_check] { server_.serve(site_, false, form_hash_check); }) {
 }
 
 FixtureForum::FixtureForum() {
@@ -60,18 +61,17 @@ FixtureForum::FixtureForum() {
   server_.Get(".*", answer);
   server_.Post(".*", answer);
   port_ = server_.bind_to_any_port("127.0.0.1");
-  serving_ = std::thread([this] { server_.listen_after_bind(); });
-  wait_until_listening([this] { return server_.is_running(); });
+  serving_.emplace(server_, [this] { server_.listen_after_bind(); });
 }
 
+// A silent request's handler holds the server's loop until it is told the forum is closing; the
+// server stops once the destructor's body has returned.
 FixtureForum::~FixtureForum() {
   {
     std::lock_guard lock(mutex_);
     closing_ = true;
   }
   closing_changed_.notify_all();
-  server_.stop();
-  serving_.join();
 }
 
 void FixtureForum::set_page(const std::string& path, const Text& page) {
@@ -125,3 +125,5 @@ Text listing_fixture_page(int rows, const Text& page_count) {
   }
   return page + "</body></html>\n";
 }
+
+}  // namespace test_support

@@ -1,6 +1,6 @@
-#include "web/keep_alive_peer.h"
+#include "testing/keep_alive_peer.h"
 
-#include "web/loopback_fixtures.h"
+#include "testing/loopback_fixtures.h"
 
 #include <strings.h>
 #include <sys/socket.h>
@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <utility>
+
+namespace test_support {
 
 namespace {
 
@@ -106,3 +108,5 @@ void KeepAlivePeer::serve(int connection, int number) {
   ::close(connection);
   closed_.notify_all();
 }
+
+}  // namespace test_support

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "app/control.h"
 #include "text/text.h"
+#include "window/control.h"
+
+namespace window {
 
 // The one way the handlers reach the window, the clipboard, message boxes and the browser.
 // Every text crossing it is GBK.
@@ -14,12 +16,15 @@ class WindowServices {
 
   // Property::kText of a control, empty for a control without text. Writing to a control
   // without text, or with another property, does nothing; reading another property gives "".
-  virtual Text read_text(Control control, Property property) const = 0;
-  virtual void write_text(Control control, Property property, const Text& value) = 0;
-  // kDisabled (0 or 1), kPosition and kSelectedRow; 0 for a property the control lacks, whose
-  // writes do nothing. Writing kSelectedRow outside the rows clears the selection.
+  virtual text::Text read_text(Control control, Property property) const = 0;
+  virtual void write_text(Control control, Property property, const text::Text& value) = 0;
+  // kPosition and kSelectedRow; 0 for a property the control lacks, whose writes do nothing.
+  // Writing kSelectedRow outside the rows clears the selection.
   virtual int32_t read_integer(Control control, Property property) const = 0;
   virtual void write_integer(Control control, Property property, int32_t value) = 0;
+  // Whether the control takes input; every control can be disabled.
+  virtual bool is_enabled(Control control) const = 0;
+  virtual void set_enabled(Control control, bool enabled) = 0;
 
   // The list view's rows and cells, counted from 0. Writing a cell that does not exist does
   // nothing; reading one gives "". Deleting the rows also clears the selection.
@@ -27,25 +32,25 @@ class WindowServices {
   virtual int32_t row_count(Control list) const = 0;
   // Appends a row holding first_cell in column 0 and returns its index; -1 when list is not the
   // list view.
-  virtual int32_t append_row(Control list, const Text& first_cell) = 0;
-  virtual void set_cell_text(Control list, int32_t row, int32_t column, const Text& text) = 0;
+  virtual int32_t append_row(Control list, const text::Text& first_cell) = 0;
+  virtual void set_cell_text(Control list, int32_t row, int32_t column, const text::Text& text) = 0;
   // Writes a cell that shows text as it stands, in UTF-16 since a page can name characters GBK
   // lacks, with tooltip shown over it (none when empty). Reading the cell back gives its text in
   // GBK, a character GBK lacks as "?".
   virtual void set_cell_display_text(Control list, int32_t row, int32_t column,
                                      const std::u16string& text, const std::u16string& tooltip) = 0;
-  virtual Text cell_text(Control list, int32_t row, int32_t column) const = 0;
+  virtual text::Text cell_text(Control list, int32_t row, int32_t column) const = 0;
 
   // Pops the menu up 3 pixels right of and below the mouse pointer, its items greyed out unless
   // items_enabled. The handler of the item chosen runs after the handler that called this has
   // returned.
   virtual void pop_up_menu(Menu menu, bool items_enabled) = 0;
   // Shows text in a box captioned "信息：" with an OK button and returns when it is closed.
-  virtual void show_message(const Text& text) = 0;
+  virtual void show_message(const text::Text& text) = 0;
   // Replaces the clipboard's contents with text; a failure passes silently.
-  virtual void set_clipboard_text(const Text& text) = 0;
+  virtual void set_clipboard_text(const text::Text& text) = 0;
   // Hands an http or https URL to the user's default handler; anything else is ignored.
-  virtual void open_url(const Text& url) = 0;
+  virtual void open_url(const text::Text& url) = 0;
   // Called while a handler waits on the network: the window keeps painting and shows the busy
   // cursor, while the user input that comes in meanwhile is dropped and a request to close the
   // window waits for the handler's end. False once the user has asked to cancel the load (Esc,
@@ -54,3 +59,5 @@ class WindowServices {
   // Shows the runtime error's box and ends the process with status 255.
   [[noreturn]] virtual void raise_runtime_error(int32_t number) = 0;
 };
+
+}  // namespace window

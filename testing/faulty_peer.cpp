@@ -1,12 +1,14 @@
-#include "web/faulty_peer.h"
+#include "testing/faulty_peer.h"
 
-#include "web/loopback_fixtures.h"
+#include "testing/loopback_fixtures.h"
 
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+namespace test_support {
 
 namespace {
 
@@ -109,3 +111,5 @@ void FaultyPeer::serve(int connection) {
   }
   ::close(connection);
 }
+
+}  // namespace test_support

@@ -1,11 +1,30 @@
-#include "app/fake_window.h"
+#include "testing/fake_window.h"
 
 #include <algorithm>
 #include <string>
 #include <utility>
 
-#include "app/control_table.h"
 #include "text/code_page.h"
+#include "window/control_table.h"
+
+namespace test_support {
+
+using text::decode_to_utf16;
+using text::encode_from_utf16;
+using text::gbk_from_utf8;
+using text::kGbkCodePage;
+using text::Text;
+using window::Control;
+using window::ControlDefinition;
+using window::ControlKind;
+using window::definition_of;
+using window::has_property;
+using window::kControlTable;
+using window::Menu;
+using window::MenuItem;
+using window::Property;
+using window::run_menu_item;
+using window::WindowEventHandlers;
 
 namespace {
 
@@ -48,8 +67,6 @@ int32_t FakeWindow::read_integer(Control control, Property property) const {
   if (!applies(control, property)) return 0;
   const ControlState& state = this->control(control);
   switch (property) {
-    case Property::kDisabled:
-      return state.disabled ? 1 : 0;
     case Property::kPosition:
       return state.position;
     case Property::kSelectedRow:
@@ -65,9 +82,6 @@ void FakeWindow::write_integer(Control control, Property property, int32_t value
   integer_writes_.emplace(control, value);
   ControlState& state = this->control(control);
   switch (property) {
-    case Property::kDisabled:
-      state.disabled = value != 0;
-      break;
     case Property::kPosition:
       state.position = std::clamp(value, 0, 100);
       break;
@@ -134,11 +148,11 @@ std::vector<FakeWindow::Row> FakeWindow::rows() const {
 }
 
 std::u16string FakeWindow::shown_cell(int32_t row, int32_t column) const {
-  return is_cell(Control::超级列表框1, row, column) ? rows_[row][column].text : std::u16string();
+  return is_cell(Control::kThreadList, row, column) ? rows_[row][column].text : std::u16string();
 }
 
 std::u16string FakeWindow::cell_tooltip(int32_t row, int32_t column) const {
-  return is_cell(Control::超级列表框1, row, column) ? rows_[row][column].tooltip : std::u16string();
+  return is_cell(Control::kThreadList, row, column) ? rows_[row][column].tooltip : std::u16string();
 }
 
 void FakeWindow::pop_up_menu(Menu menu, bool items_enabled) {
@@ -169,3 +183,11 @@ void FakeWindow::raise_runtime_error(int32_t number) {
   runtime_errors_.push_back(number);
   throw RuntimeError(number);
 }
+
+bool FakeWindow::is_enabled(Control control) const { return !this->control(control).disabled; }
+
+void FakeWindow::set_enabled(Control control, bool enabled) {
+  this->control(control).disabled = !enabled;
+}
+
+}  // namespace test_support

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
-#include "app/control.h"
+#include "window/control.h"
+
+namespace window {
 
 // The key codes the window reports for Enter, C, F10 and the Menu key, and the modifier state
 // for Ctrl and for Shift.
@@ -41,11 +43,13 @@ class WindowEventHandlers {
 // Runs the handler of an item chosen in the row menu.
 inline void run_menu_item(WindowEventHandlers& handlers, MenuItem item) {
   switch (item) {
-    case MenuItem::跳转到网址:
+    case MenuItem::kOpenUrl:
       handlers.open_selected_url();
       break;
-    case MenuItem::复制网址:
+    case MenuItem::kCopyUrl:
       handlers.copy_selected_url();
       break;
   }
 }
+
+}  // namespace window

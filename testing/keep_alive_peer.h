@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+namespace test_support {
+
 // A test server on 127.0.0.1 that keeps its connections open, as a forum does, and counts
 // them: it answers every request on a connection with 200 and a short body, until the client
 // hangs up or the test closes the connection, the way a server ends a connection that has been
@@ -51,3 +53,5 @@ class KeepAlivePeer {
   std::vector<std::thread> servers_;
   std::thread accepting_;
 };
+
+}  // namespace test_support
