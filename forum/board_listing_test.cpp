@@ -19,8 +19,8 @@ namespace forum {
 using demo_forum::BoardThread;
 using demo_forum::listing_page_rows;
 using demo_forum::listing_thread_url;
-using demo_forum::shown_author;
 using test_support::client_for;
+using test_support::demo_thread_rows;
 using test_support::FakeWindow;
 using test_support::FixtureForum;
 using test_support::listing_author;
@@ -322,15 +322,11 @@ TEST(BoardListingOnDemoForum, ListsTheThreadsOfTheRequestedPage) {
     SCOPED_TRACE(page);
     window.control(Control::kListingPageBox).text = number_to_text(page);
     load_listing_page(forum);
-    const std::vector<int32_t> threads = listing_page_rows(page);
-    ASSERT_EQ(window.rows().size(), threads.size());
-    for (size_t i = 0; i < threads.size(); ++i) {
-      const BoardThread& thread = demo.site().threads[threads[i]];
-      const FakeWindow::Row want{number_to_text(static_cast<int64_t>(i) + 1), thread.title,
-                                 listing_thread_url(forum_base_url(), thread.tid, page),
-                                 shown_author(thread)};
-      EXPECT_EQ(window.rows()[i], want);
-    }
+    EXPECT_EQ(
+        window.rows(),
+        demo_thread_rows(demo.site(), listing_page_rows(page), [&](const BoardThread& thread) {
+          return listing_thread_url(forum_base_url(), thread.tid, page);
+        }));
   }
 }
 

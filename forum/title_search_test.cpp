@@ -21,9 +21,9 @@ using demo_forum::BoardThread;
 using demo_forum::kResultsPerPage;
 using demo_forum::result_thread_url;
 using demo_forum::search_page_count;
-using demo_forum::shown_author;
 using demo_forum::title_search_hits;
 using test_support::client_for;
+using test_support::demo_thread_rows;
 using test_support::FakeWindow;
 using test_support::FixtureForum;
 using test_support::listing_author;
@@ -425,14 +425,13 @@ TEST(TitleSearchOnDemoForum, ChineseKeywordListsHighlightedThreadsWithTheSession
     const std::vector<int32_t> hits = title_search_hits(demo.site().threads, keyword);
     EXPECT_EQ(window.control(Control::kSearchTotalLabel).text,
               number_to_text(search_page_count(hits.size())));
-    ASSERT_EQ(window.rows().size(), static_cast<size_t>(kResultsPerPage));
-    for (size_t i = 0; i < window.rows().size(); ++i) {
-      const BoardThread& thread = demo.site().threads[hits[kResultsPerPage + i]];
-      const FakeWindow::Row want{number_to_text(static_cast<int64_t>(i) + 1), thread.title,
-                                 result_thread_url(forum_base_url(), thread.tid, keyword),
-                                 shown_author(thread)};
-      EXPECT_EQ(window.rows()[i], want);
-    }
+    ASSERT_GE(hits.size(), 2u * kResultsPerPage);
+    const std::vector<int32_t> page_two(hits.begin() + kResultsPerPage,
+                                        hits.begin() + 2 * kResultsPerPage);
+    EXPECT_EQ(window.rows(),
+              demo_thread_rows(demo.site(), page_two, [&](const BoardThread& thread) {
+                return result_thread_url(forum_base_url(), thread.tid, keyword);
+              }));
   }
 }
 

@@ -9,8 +9,11 @@
 
 namespace test_support {
 
+using demo_forum::BoardThread;
 using demo_forum::build_demo_site;
+using demo_forum::DemoSite;
 using demo_forum::FormHashCheck;
+using demo_forum::shown_author;
 using forum::forum_base_url;
 using text::gbk_from_utf8;
 using text::join_texts;
@@ -124,6 +127,18 @@ Text listing_fixture_page(int rows, const Text& page_count) {
         ".html\" style=\"color: #FF6600;\">", listing_author(i), "</a></cite></td></tr>\n");
   }
   return page + "</body></html>\n";
+}
+
+std::vector<FakeWindow::Row> demo_thread_rows(
+    const DemoSite& site, const std::vector<int32_t>& threads,
+    const std::function<Text(const BoardThread&)>& url_of) {
+  std::vector<FakeWindow::Row> rows;
+  for (const int32_t index : threads) {
+    const BoardThread& thread = site.threads[index];
+    rows.push_back({number_to_text(static_cast<int64_t>(rows.size()) + 1), thread.title,
+                    url_of(thread), shown_author(thread)});
+  }
+  return rows;
 }
 
 }  // namespace test_support

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,7 @@
 
 #include "demo_forum/demo_forum_server.h"
 #include "demo_forum/demo_site.h"
+#include "testing/fake_window.h"
 #include "testing/serving_thread.h"
 #include "text/text.h"
 #include "web/curl_internet_client.h"
@@ -87,5 +89,11 @@ text::Text listing_fixture_page(int rows, const text::Text& page_count = "37");
 text::Text listing_title(int i);
 text::Text listing_url(int i);
 text::Text listing_author(int i);
+
+// The rows the window shows for the demo forum's threads numbered `threads`, counted from 1,
+// each with the address url_of gives it.
+std::vector<FakeWindow::Row> demo_thread_rows(
+    const demo_forum::DemoSite& site, const std::vector<int32_t>& threads,
+    const std::function<text::Text(const demo_forum::BoardThread&)>& url_of);
 
 }  // namespace test_support
