@@ -19,8 +19,7 @@ using text::Text;
 
 namespace {
 
-// Room for a declared length up to this is taken at once, and a body up to this size leaves its
-// storage for the next transfer; a larger one grows as it comes and is freed.
+// Room for a declared length up to this is taken at once; a larger body grows as it comes.
 constexpr size_t kLargestReservation = 64 << 20;
 // A body of unknown length grows by doubling up to this share of the cap.
 constexpr size_t kDoublingShare = 16;
@@ -380,9 +379,6 @@ struct CurlInternetClient::State {
   // one request carries over to the next, and the multi handle of a transfer finds the
   // connection the previous one left open here rather than in itself.
   CurlShareHolder share;
-  // The storage of the last body read, reused by the next transfer: filling fresh memory is what
-  // a large download costs most, more than the transfer itself.
-  ByteBuffer spare_body;
   uint64_t last_handle = 0;
   std::unordered_map<InternetHandle, std::variant<Session, Connection, Request>> objects;
 
@@ -447,9 +443,7 @@ ExchangeStatus CurlInternetClient::send(InternetHandle request_handle, const Tex
   Session* session = connection ? state_->find<Session>(connection->session) : nullptr;
   if (!session) return {};
   request->head.clear();
-  std::string storage = std::move(state_->spare_body).release();
-  storage.clear();
-  request->body = ByteBuffer(std::move(storage));
+  request->body = ByteBuffer();
   request->read_offset = 0;
 
   CurlHolder holder(curl_easy_init());
@@ -506,12 +500,6 @@ bool CurlInternetClient::query_raw_headers(InternetHandle request_handle, std::s
   return true;
 }
 
-void CurlInternetClient::close(InternetHandle handle) {
-  Request* request = state_->find<Request>(handle);
-  if (request && request->body.size() <= kLargestReservation) {
-    state_->spare_body = std::move(request->body);
-  }
-  state_->objects.erase(handle);
-}
+void CurlInternetClient::close(InternetHandle handle) { state_->objects.erase(handle); }
 
 }  // namespace web
