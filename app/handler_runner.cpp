@@ -1,5 +1,6 @@
 #include "app/handler_runner.h"
 
+#include <malloc.h>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -76,6 +77,9 @@ void HandlerRunner::run(const std::function<void()>& handler) {
     QApplication::restoreOverrideCursor();
   }
   running_ = false;
+  // A load frees buffers of many megabytes (the body, its text, its UTF-16 form) that the heap
+  // keeps mapped for the next one; between clicks the window gives them back to the system.
+  malloc_trim(0);
   if (close_held_) {
     close_held_ = false;
     window_.close();

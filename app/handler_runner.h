@@ -17,7 +17,8 @@ class HandlerRunner : public QObject {
   // Makes the cancel button, a hidden child of window; the window places it.
   explicit HandlerRunner(QWidget& window);
 
-  // Runs handler to its end, then closes the window if that was asked for while it waited.
+  // Runs handler to its end and gives the memory it freed back to the system, then closes the
+  // window if that was asked for while it waited.
   // Does nothing while another handler runs: such a request is input that came in meanwhile.
   void run(const std::function<void()>& handler);
 

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,16 +21,21 @@
 #include "app/report_list.h"
 #include "testing/loopback_fixtures.h"
 #include "testing/recording_event_handlers.h"
+#include "testing/resident_memory.h"
+#include "web/body_memory.h"
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
 
 namespace app {
 
+using test_support::kResidentFiguresSkewed;
 using test_support::RecordingEventHandlers;
 using test_support::serve_in_pieces;
 using test_support::ServerThread;
+using test_support::status_kilobytes;
 using web::CurlInternetClient;
 using web::fetch_web_page;
+using web::keep_body_memory_warm;
 using window::Control;
 
 namespace {
@@ -227,6 +233,30 @@ TEST_F(SlowLoadTest, NoHandlerRunsInsideAnother) {
   QApplication::processEvents();
   EXPECT_TRUE(ran_during_load);
   EXPECT_EQ(handlers.calls, std::vector<std::string>{"load_listing_page"});
+}
+
+// The heap keeps freed buffers mapped for the next load; once a handler has ended, what it freed
+// is no longer resident.
+TEST(HandlerRunner, GivesWhatAHandlerFreedBackToTheSystem) {
+  if (kResidentFiguresSkewed) GTEST_SKIP() << "AddressSanitizer keeps freed memory";
+  keep_body_memory_warm();
+  constexpr size_t kBuffers = 4;
+  constexpr size_t kBufferBytes = size_t{16} << 20;
+  QWidget window;
+  HandlerRunner runner(window);
+  const long before_kib = status_kilobytes("VmRSS");
+  long during_kib = 0;
+  runner.run([&] {
+    std::vector<std::unique_ptr<char[]>> buffers;
+    for (size_t i = 0; i < kBuffers; ++i) {
+      buffers.push_back(std::make_unique<char[]>(kBufferBytes));
+      std::memset(buffers.back().get(), 1, kBufferBytes);
+    }
+    during_kib = status_kilobytes("VmRSS");
+  });
+  const long held_kib = static_cast<long>(kBuffers * kBufferBytes / 1024);
+  ASSERT_GT(during_kib, before_kib + held_kib * 9 / 10);
+  EXPECT_LT(status_kilobytes("VmRSS"), before_kib + held_kib / 4);
 }
 
 }  // namespace

@@ -18,11 +18,12 @@
 #include <string>
 
 #include "bench/bench_results.h"
-#include "bench/resident_memory.h"
+#include "testing/resident_memory.h"
 #include "web/body_memory.h"
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
 
+using test_support::status_kilobytes;
 using text::ByteBuffer;
 using web::CurlInternetClient;
 using web::fetch_web_page;

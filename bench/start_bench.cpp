@@ -27,14 +27,15 @@
 #include "app/qt_window_services.h"
 #include "bench/bench_forum.h"
 #include "bench/bench_results.h"
-#include "bench/resident_memory.h"
 #include "forum/board_listing.h"
 #include "forum/forum_event_handlers.h"
+#include "testing/resident_memory.h"
 #include "web/body_memory.h"
 
 using app::MainWindow;
 using app::QtWindowServices;
 using forum::ForumEventHandlers;
+using test_support::status_kilobytes;
 using web::CurlInternetClient;
 using web::keep_body_memory_warm;
 using window::Control;

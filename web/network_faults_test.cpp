@@ -10,12 +10,14 @@
 
 #include "testing/faulty_peer.h"
 #include "testing/loopback_fixtures.h"
+#include "testing/resident_memory.h"
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
 
 namespace web {
 
 using test_support::FaultyPeer;
+using test_support::kResidentFiguresSkewed;
 using test_support::unused_port;
 using text::ByteBuffer;
 using text::Text;
@@ -212,11 +214,7 @@ TEST(NetworkFaults, DefaultCapTakesLargePagesAndARefusedBodyCostsLittleMore) {
   EXPECT_EQ(result.body.size(), 21'000'000u);
   EXPECT_TRUE(result.status.page_came());
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
-#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
-  GTEST_SKIP() << "AddressSanitizer keeps freed memory and shadows the rest";
-#endif
-#endif
+  if (kResidentFiguresSkewed) GTEST_SKIP() << "AddressSanitizer keeps freed memory";
   FaultyPeer endless("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", After::kRepeat,
                      chunk_of(std::string(64 << 10, 'e')));
   const double cap = static_cast<double>(CurlClientSettings().body_cap);
