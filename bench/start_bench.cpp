@@ -13,6 +13,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QWidget>
 #include <QWindow>
@@ -87,7 +88,8 @@ int run_program_child(int argc, char** argv, int port, bool memory) {
   // otherwise lower the page asked for to the last one.
   services.write_text(Control::kListingTotalLabel, Property::kText, {});
   services.write_text(Control::kListingPageBox, Property::kText, std::to_string(kLargePageRows));
-  handlers.load_listing_page();
+  // Clicked as a user clicks, so the load runs as the window runs every handler.
+  qobject_cast<QAbstractButton*>(window.control(Control::kListingJumpButton))->click();
   QApplication::processEvents();
   if (!shown || services.row_count(Control::kThreadList) != kLargePageRows) return 1;
   std::printf("%ld %ld\n", started, status_kilobytes("VmRSS"));
