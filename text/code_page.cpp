@@ -190,6 +190,9 @@ std::string encode_from_utf16(std::u16string_view units, int32_t code_page) {
 }
 
 void decode_to_utf16(std::string_view bytes, int32_t code_page, std::u16string& out) {
+  // The storage of a page of many megabytes is not held on through the small pages after it.
+  constexpr size_t kKeptSlackUnits = 64 << 10;
+  if (out.capacity() > 2 * bytes.size() + kKeptSlackUnits) std::u16string().swap(out);
   if (decodes_by_table(code_page)) {
     decode_gbk_by_table(bytes, out);
   } else {

@@ -29,7 +29,8 @@ bool is_known_code_page(int32_t code_page);
 std::u16string decode_to_utf16(std::string_view bytes, int32_t code_page);
 
 // As decode_to_utf16, into out, whose storage is reused: decoding a page of several megabytes
-// into the storage of the last one spares a fresh allocation and its zeroing.
+// into the storage of the last one spares a fresh allocation and its zeroing. Storage far larger
+// than the text needs is given up instead.
 void decode_to_utf16(std::string_view bytes, int32_t code_page, std::u16string& out);
 
 // Encodes UTF-16 to code_page; a character the code page lacks (or a lone surrogate) becomes "?".

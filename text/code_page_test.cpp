@@ -88,6 +88,21 @@ TEST(CodePage, DecodingIntoATextReplacesIt) {
   }
 }
 
+// A page decodes into the storage of one about its size, and a large page's storage is not held
+// on through a small page after it.
+TEST(CodePage, DecodingKeepsStorageOfAboutTheTextsSizeOnly) {
+  const std::string large(4 << 20, 'a');
+  std::u16string out;
+  decode_to_utf16(large, kGbkCodePage, out);
+  const char16_t* storage = out.data();
+  decode_to_utf16(large.substr(0, 3 << 20), kGbkCodePage, out);
+  EXPECT_EQ(out.data(), storage);
+  EXPECT_EQ(out.size(), size_t{3} << 20);
+  decode_to_utf16("\xD6\xD0", kGbkCodePage, out);
+  EXPECT_EQ(out, u"中");
+  EXPECT_LT(out.capacity(), size_t{1} << 20);
+}
+
 // Searches leave out the check for surrogates on decoded pages, and search them code unit by
 // code unit, folding case in ASCII only: sound while no byte sequence decodes to a surrogate or
 // to one of the two characters that fold to ASCII letters, the long s and the Kelvin sign.
