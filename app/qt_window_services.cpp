@@ -124,12 +124,12 @@ void QtWindowServices::set_progress(QProgressBar& bar, int32_t value) {
 }
 
 void QtWindowServices::delete_all_rows(Control list) {
-  if (ReportList* report_list = window_.report_list(list)) report_list->setRowCount(0);
+  if (ReportList* report_list = window_.report_list(list)) report_list->clear_rows();
 }
 
 int32_t QtWindowServices::row_count(Control list) const {
   const ReportList* report_list = window_.report_list(list);
-  return report_list == nullptr ? 0 : report_list->rowCount();
+  return report_list == nullptr ? 0 : report_list->row_count();
 }
 
 int32_t QtWindowServices::append_row(Control list, const Text& first_cell) {
