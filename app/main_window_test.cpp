@@ -651,6 +651,29 @@ TEST_F(MainWindowTest, FakeAndRealWindowStartAsLaidOutAndKeepRowsAlike) {
   }
 }
 
+// A title shows over itself as its tooltip, an author has none; a cell given no tooltip shows
+// none, not its own text.
+TEST_F(MainWindowTest, DisplayCellShowsTheTooltipItWasGiven) {
+  struct Case {
+    const char* what;
+    std::u16string text;
+    std::u16string tooltip;
+  };
+  const Case kCases[] = {
+      {"its own text", u"标题", u"标题"},
+      {"another text", u"标题", u"完整标题"},
+      {"none", u"作者", u""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const int32_t row = services.append_row(Control::kThreadList, "1");
+    services.set_cell_display_text(Control::kThreadList, row, 1, c.text, c.tooltip);
+    const QModelIndex index = list()->model()->index(row, 1);
+    EXPECT_EQ(index.data(Qt::DisplayRole).toString(), QString::fromStdU16String(c.text));
+    EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), QString::fromStdU16String(c.tooltip));
+  }
+}
+
 // Qt's own texts come in Chinese whatever the locale, and the window's font has the glyphs of
 // every Chinese text the window shows.
 TEST_F(MainWindowTest, QtOwnTextsAreChineseAndTheFontDrawsChinese) {
