@@ -639,6 +639,8 @@ TEST_F(MainWindowTest, FakeAndRealWindowStartAsLaidOutAndKeepRowsAlike) {
     w.delete_all_rows(kList);
     EXPECT_EQ(w.row_count(kList), 0);
     EXPECT_EQ(w.read_integer(kList, Property::kSelectedRow), -1);
+    EXPECT_EQ(w.append_row(kList, "1"), 0);
+    EXPECT_EQ(w.cell_text(kList, 0, 2), "");  // nothing of the deleted rows comes back
 
     w.write_integer(kBar, Property::kPosition, 150);
     EXPECT_EQ(w.read_integer(kBar, Property::kPosition), 100);
