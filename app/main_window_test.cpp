@@ -79,7 +79,7 @@ const ExpectedControl kExpectedControls[] = {
     {"标签1",       369172214, "QLabel",       "分组框1",     {181, 27, 14, 29},  "/",          false, false},
     {"标签2",       369172215, "QLabel",       "分组框1",     {196, 27, 24, 29},  "",           false, false},
     {"标签3",       369172216, "QLabel",       "分组框1",     {227, 27, 16, 29},  "页",         false, false},
-    {"超级列表框1", 369172140, "QTableWidget", "main_window", {3, 74, 565, 304},  "",           false, true},
+    {"超级列表框1", 369172140, "QTableView",   "main_window", {3, 74, 565, 304},  "",           false, true},
     {"透明标签1",   369172157, "QLabel",       "main_window", {11, 372, 200, 24}, "",           false, false},
     {"进度条1",     369172151, "QProgressBar", "main_window", {8, 377, 552, 19},  "",           false, false},
 };
@@ -173,10 +173,11 @@ TEST_F(MainWindowTest, WindowOpensCentredAtItsSizeCannotShrinkAndHasAHiddenRowMe
 TEST_F(MainWindowTest, ListIsAFourColumnReportWithOneSelectableRow) {
   const std::pair<const char*, int> kColumns[] = {
       {"序号", 40}, {"标题", 170}, {"网址", 250}, {"作者", 100}};
-  ASSERT_EQ(list()->columnCount(), 4);
+  ASSERT_EQ(list()->model()->columnCount(), 4);
   for (int column = 0; column < 4; ++column) {
     SCOPED_TRACE(column);
-    EXPECT_EQ(list()->horizontalHeaderItem(column)->text(), qstring(kColumns[column].first));
+    EXPECT_EQ(list()->model()->headerData(column, Qt::Horizontal).toString(),
+              qstring(kColumns[column].first));
     EXPECT_EQ(list()->columnWidth(column), kColumns[column].second);
   }
   EXPECT_TRUE(list()->horizontalHeader()->defaultAlignment() & Qt::AlignLeft);
@@ -375,7 +376,7 @@ TEST_F(MainWindowTest, CtrlCInTheListCopiesNoCellOfItsOwn) {
   fill_two_rows();
   list()->setFocus();
   services.write_integer(Control::kThreadList, Property::kSelectedRow, 0);
-  list()->setCurrentCell(0, 1);
+  list()->setCurrentIndex(list()->model()->index(0, 1));
   QGuiApplication::clipboard()->setText("before");
   QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
@@ -595,8 +596,8 @@ TEST_F(MainWindowTest, HeaderClickAndDragChangeNoRowAndNoColumnIndex) {
   EXPECT_EQ(header->visualIndex(2), 0);  // the URL column now shows first
   EXPECT_EQ(all_cells(), cells);
   services.set_cell_text(Control::kThreadList, 1, 2, "http://127.0.0.1/moved");
-  EXPECT_EQ(list()->item(1, 2)->text(), "http://127.0.0.1/moved");
-  EXPECT_EQ(list()->horizontalHeaderItem(2)->text(), qstring("网址"));
+  EXPECT_EQ(list()->model()->index(1, 2).data().toString(), "http://127.0.0.1/moved");
+  EXPECT_EQ(list()->model()->headerData(2, Qt::Horizontal).toString(), qstring("网址"));
   EXPECT_TRUE(handlers.calls.empty());
 }
 
@@ -638,6 +639,8 @@ TEST_F(MainWindowTest, FakeAndRealWindowStartAsLaidOutAndKeepRowsAlike) {
     w.delete_all_rows(kList);
     EXPECT_EQ(w.row_count(kList), 0);
     EXPECT_EQ(w.read_integer(kList, Property::kSelectedRow), -1);
+    EXPECT_EQ(w.append_row(kList, "1"), 0);
+    EXPECT_EQ(w.cell_text(kList, 0, 2), "");  // nothing of the deleted rows comes back
 
     w.write_integer(kBar, Property::kPosition, 150);
     EXPECT_EQ(w.read_integer(kBar, Property::kPosition), 100);
@@ -647,6 +650,29 @@ TEST_F(MainWindowTest, FakeAndRealWindowStartAsLaidOutAndKeepRowsAlike) {
     EXPECT_TRUE(w.is_enabled(Control::kListingPreviousButton));
     w.write_text(Control::kListingTotalLabel, Property::kText, gbk_from_utf8("３７"));
     EXPECT_EQ(w.read_text(Control::kListingTotalLabel, Property::kText), gbk_from_utf8("３７"));
+  }
+}
+
+// A title shows over itself as its tooltip, an author has none; a cell given no tooltip shows
+// none, not its own text.
+TEST_F(MainWindowTest, DisplayCellShowsTheTooltipItWasGiven) {
+  struct Case {
+    const char* what;
+    std::u16string text;
+    std::u16string tooltip;
+  };
+  const Case kCases[] = {
+      {"its own text", u"标题", u"标题"},
+      {"another text", u"标题", u"完整标题"},
+      {"none", u"作者", u""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const int32_t row = services.append_row(Control::kThreadList, "1");
+    services.set_cell_display_text(Control::kThreadList, row, 1, c.text, c.tooltip);
+    const QModelIndex index = list()->model()->index(row, 1);
+    EXPECT_EQ(index.data(Qt::DisplayRole).toString(), QString::fromStdU16String(c.text));
+    EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), QString::fromStdU16String(c.tooltip));
   }
 }
 

@@ -124,12 +124,12 @@ void QtWindowServices::set_progress(QProgressBar& bar, int32_t value) {
 }
 
 void QtWindowServices::delete_all_rows(Control list) {
-  if (ReportList* report_list = window_.report_list(list)) report_list->setRowCount(0);
+  if (ReportList* report_list = window_.report_list(list)) report_list->clear_rows();
 }
 
 int32_t QtWindowServices::row_count(Control list) const {
   const ReportList* report_list = window_.report_list(list);
-  return report_list == nullptr ? 0 : report_list->rowCount();
+  return report_list == nullptr ? 0 : report_list->row_count();
 }
 
 int32_t QtWindowServices::append_row(Control list, const Text& first_cell) {
@@ -146,10 +146,12 @@ void QtWindowServices::set_cell_text(Control list, int32_t row, int32_t column, 
 void QtWindowServices::set_cell_display_text(Control list, int32_t row, int32_t column,
                                              const std::u16string& text,
                                              const std::u16string& tooltip) {
-  if (ReportList* report_list = window_.report_list(list)) {
-    report_list->set_cell(row, column, QString::fromStdU16String(text),
-                          QString::fromStdU16String(tooltip));
-  }
+  ReportList* report_list = window_.report_list(list);
+  if (report_list == nullptr) return;
+  // A title is its own tooltip: one string serves as both, so the list holds each title once.
+  const QString shown = QString::fromStdU16String(text);
+  report_list->set_cell(row, column, shown,
+                        tooltip == text ? shown : QString::fromStdU16String(tooltip));
 }
 
 Text QtWindowServices::cell_text(Control list, int32_t row, int32_t column) const {

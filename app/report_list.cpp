@@ -7,33 +7,16 @@
 #include <QResizeEvent>
 #include <algorithm>
 
-#include "app/qt_text.h"
+#include "app/report_rows.h"
 #include "window/control_table.h"
 
 namespace app {
 
 using window::kListColumns;
-using window::ListColumn;
 
-namespace {
-
-// The whole text of a cell, kept beside the part of it that shows.
-constexpr int kWholeTextRole = Qt::UserRole;
-
-QString cut_to(const QString& text, qsizetype longest) {
-  if (text.size() <= longest) return text;
-  qsizetype end = longest;
-  if (text[end - 1].isHighSurrogate()) --end;  // never half a character
-  return text.first(end) + QChar(0x2026);
-}
-
-}  // namespace
-
-ReportList::ReportList(QWidget* parent) : QTableWidget(0, kListColumns.size(), parent) {
-  QStringList headers;
-  for (const ListColumn& column : kListColumns) headers << qstring_from_utf8(column.header);
-  setHorizontalHeaderLabels(headers);
-  for (int column = 0; column < columnCount(); ++column) {
+ReportList::ReportList(QWidget* parent) : QTableView(parent), rows_(new ReportRows(this)) {
+  setModel(rows_);
+  for (int column = 0; column < rows_->columnCount(); ++column) {
     setColumnWidth(column, kListColumns[column].width);
   }
 
@@ -64,89 +47,73 @@ int32_t ReportList::selected_row() const {
 }
 
 void ReportList::select_row(int32_t row) {
-  if (is_cell(row, 0)) {
+  if (row >= 0 && row < row_count()) {
     selectRow(row);
   } else {
     clearSelection();
   }
 }
 
-int32_t ReportList::append_row(const QString& first_cell) {
-  const int row = rowCount();
-  insertRow(row);
-  set_cell(row, 0, first_cell);
-  return row;
-}
+void ReportList::clear_rows() { rows_->clear(); }
 
-QString ReportList::cell(int32_t row, int32_t column) const {
-  const QTableWidgetItem* cell_item = is_cell(row, column) ? item(row, column) : nullptr;
-  return cell_item == nullptr ? QString() : cell_item->data(kWholeTextRole).toString();
-}
+int32_t ReportList::row_count() const { return rows_->rowCount(); }
+
+int32_t ReportList::append_row(const QString& first_cell) { return rows_->append_row(first_cell); }
+
+QString ReportList::cell(int32_t row, int32_t column) const { return rows_->cell(row, column); }
 
 void ReportList::set_cell(int32_t row, int32_t column, const QString& text,
                           const QString& tooltip) {
-  if (!is_cell(row, column)) return;
-  QTableWidgetItem* cell_item = item(row, column);
-  if (cell_item == nullptr) {
-    cell_item = new QTableWidgetItem();
-    setItem(row, column, cell_item);
-  }
-  cell_item->setData(kWholeTextRole, text);
-  cell_item->setText(cut_to(text, kLongestShownText));
-  cell_item->setToolTip(cut_to(tooltip, kLongestTooltip));
+  rows_->set_cell(row, column, text, tooltip);
 }
 
 QPoint ReportList::selected_row_menu_place() {
   const int32_t row = selected_row();
   if (row < 0) return viewport()->mapToGlobal(QPoint(0, 0));
-  scrollToItem(item(row, 0));
+  scrollTo(rows_->index(row, 0));
   return viewport()->mapToGlobal(QPoint(0, rowViewportPosition(row) + rowHeight(row)));
-}
-
-bool ReportList::is_cell(int32_t row, int32_t column) const {
-  return row >= 0 && row < rowCount() && column >= 0 && column < columnCount();
 }
 
 // A click below the last row lets go of the selected row, so the row menu popped up there acts
 // on no row.
 void ReportList::mousePressEvent(QMouseEvent* event) {
   if (!indexAt(event->position().toPoint()).isValid()) clearSelection();
-  QTableWidget::mousePressEvent(event);
+  QTableView::mousePressEvent(event);
 }
 
 void ReportList::mouseReleaseEvent(QMouseEvent* event) {
-  QTableWidget::mouseReleaseEvent(event);
+  QTableView::mouseReleaseEvent(event);
   if (event->button() == Qt::RightButton) emit right_clicked();
 }
 
 void ReportList::mouseDoubleClickEvent(QMouseEvent* event) {
-  QTableWidget::mouseDoubleClickEvent(event);
+  QTableView::mouseDoubleClickEvent(event);
   if (event->button() == Qt::LeftButton) emit double_clicked();
 }
 
 void ReportList::focusInEvent(QFocusEvent* event) {
   show_selection(true);
-  QTableWidget::focusInEvent(event);
+  QTableView::focusInEvent(event);
 }
 
 // The row menu pops up over the list without taking the selection away.
 void ReportList::focusOutEvent(QFocusEvent* event) {
   if (event->reason() != Qt::PopupFocusReason) show_selection(false);
-  QTableWidget::focusOutEvent(event);
+  QTableView::focusOutEvent(event);
 }
 
 // Ctrl+C copies the selected row's address through its handler; the list's own copy of the
 // current cell would put the title on the clipboard after it.
 void ReportList::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Copy)) return;
-  QTableWidget::keyPressEvent(event);
+  QTableView::keyPressEvent(event);
 }
 
 void ReportList::resizeEvent(QResizeEvent* event) {
-  QTableWidget::resizeEvent(event);
+  QTableView::resizeEvent(event);
   if (!event->oldSize().isValid()) return;  // laid out for the first time
   const int gained = event->size().width() - event->oldSize().width();
-  for (int column = 0; column < columnCount(); ++column) {
+  for (int column = 0; column < rows_->columnCount(); ++column) {
     if (!kListColumns[column].stretches) continue;
     setColumnWidth(
         column, std::max(columnWidth(column) + gained, horizontalHeader()->minimumSectionSize()));

@@ -1,9 +1,11 @@
 #pragma once
 
-#include <QTableWidget>
+#include <QTableView>
 #include <cstdint>
 
 namespace app {
+
+class ReportRows;
 
 // The window's list view: rows of text cells under the column headers of the control table,
 // with grid lines and at most one selected row, shown only while the list has the focus. Headers
@@ -11,7 +13,7 @@ namespace app {
 // are always addressed by their indexes in the table, counted from 0. The stretching column
 // takes whatever width the list gains or loses; the others keep their widths, dragged ones
 // included.
-class ReportList : public QTableWidget {
+class ReportList : public QTableView {
   Q_OBJECT
 
  public:
@@ -21,16 +23,13 @@ class ReportList : public QTableWidget {
   int32_t selected_row() const;
   void select_row(int32_t row);
 
-  // A cell shows at most this many characters of its text, its tooltip at most kLongestTooltip;
-  // a longer one is cut and ends in "…". Laying out a title of millions of characters took
-  // Qt half a minute at every repaint.
-  static constexpr qsizetype kLongestShownText = 300;
-  static constexpr qsizetype kLongestTooltip = 3000;
-
+  // Deleting the rows also clears the selection.
+  void clear_rows();
+  int32_t row_count() const;
   // Appends a row with first_cell in column 0 and returns its index.
   int32_t append_row(const QString& first_cell);
-  // A cell's whole text, however little of it shows; a cell outside the rows and columns reads
-  // as empty, and writing one does nothing.
+  // A cell's whole text, however little of it shows (ReportRows bounds what shows); a cell
+  // outside the rows and columns reads as empty, and writing one does nothing.
   QString cell(int32_t row, int32_t column) const;
   void set_cell(int32_t row, int32_t column, const QString& text, const QString& tooltip = {});
 
@@ -53,8 +52,9 @@ class ReportList : public QTableWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  bool is_cell(int32_t row, int32_t column) const;
   void show_selection(bool shown);
+
+  ReportRows* rows_;
 };
 
 }  // namespace app

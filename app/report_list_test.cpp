@@ -32,8 +32,9 @@ TEST(ReportList, CellsShowABoundedPieceAndKeepTheWholeText) {
     ReportList list(nullptr);
     const int32_t row = list.append_row("1");
     list.set_cell(row, 1, c.text, c.text);
-    EXPECT_EQ(list.item(row, 1)->text(), c.want_shown);
-    EXPECT_EQ(list.item(row, 1)->toolTip(), c.want_tooltip);
+    const QModelIndex index = list.model()->index(row, 1);
+    EXPECT_EQ(index.data(Qt::DisplayRole).toString(), c.want_shown);
+    EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), c.want_tooltip);
     EXPECT_EQ(list.cell(row, 1), c.text);
   }
 }
