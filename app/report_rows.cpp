@@ -54,9 +54,11 @@ QVariant ReportRows::headerData(int section, Qt::Orientation orientation, int ro
   return QAbstractTableModel::headerData(section, orientation, role);
 }
 
+// The storage goes with the rows: a page of thousands of rows would otherwise stay held through
+// every short page after it.
 void ReportRows::clear() {
   beginResetModel();
-  rows_.clear();
+  std::vector<Row>().swap(rows_);
   endResetModel();
 }
 
