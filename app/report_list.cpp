@@ -2,11 +2,14 @@
 
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QToolTip>
 #include <algorithm>
 
+#include "app/qt_text.h"
 #include "app/report_rows.h"
 #include "window/control_table.h"
 
@@ -118,6 +121,22 @@ void ReportList::resizeEvent(QResizeEvent* event) {
     setColumnWidth(
         column, std::max(columnWidth(column) + gained, horizontalHeader()->minimumSectionSize()));
   }
+}
+
+// The view's own tooltip would hand a cell's text to Qt as it stands, and a forum title can be
+// any markup; the row's text is shown escaped instead.
+bool ReportList::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QTableView::viewportEvent(event);
+  const auto& help = static_cast<const QHelpEvent&>(*event);
+  const QModelIndex index = indexAt(help.pos());
+  const QString tooltip = index.data(Qt::ToolTipRole).toString();
+  if (tooltip.isEmpty()) {
+    QToolTip::hideText();
+  } else {
+    QToolTip::showText(help.globalPos(), plain_text_tooltip(tooltip), viewport(),
+                       visualRect(index));
+  }
+  return true;
 }
 
 void ReportList::show_selection(bool shown) {

@@ -12,7 +12,7 @@ class ReportRows;
 // can be clicked, to no effect, and dragged to reorder the columns on screen; rows and columns
 // are always addressed by their indexes in the table, counted from 0. The stretching column
 // takes whatever width the list gains or loses; the others keep their widths, dragged ones
-// included.
+// included. A cell's tooltip shows its characters as written, never as markup.
 class ReportList : public QTableView {
   Q_OBJECT
 
@@ -50,6 +50,7 @@ class ReportList : public QTableView {
   void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   void show_selection(bool shown);
