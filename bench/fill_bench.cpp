@@ -102,7 +102,7 @@ void BM_Parse(benchmark::State& state) {
       bytes_to_text(fetch_web_page(*g_program->internet, {.url = page_url(rows)}).body);
   RegexObject regex;
   for (auto _ : state) {
-    regex.find_matches(listing_row_pattern(), page);
+    if (!regex.find_matches(listing_row_pattern(), page)) state.SkipWithError("search failed");
     for (int32_t i = 1; i <= regex.match_count(); ++i) {
       for (int32_t group = 1; group <= 3; ++group) {
         benchmark::DoNotOptimize(regex.submatch_text(i, group));

@@ -169,8 +169,7 @@ std::string search(CurlInternetClient& client) {
                               .text_body = search_form_body(url_encode(kKeyword), {})})
           .body);
   RegexObject regex;
-  regex.find_matches(search_pager_pattern(), answer);
-  if (regex.match_count() == 0) return {};
+  if (!regex.find_matches(search_pager_pattern(), answer) || regex.match_count() == 0) return {};
   const std::string result_url =
       g_forum->base + "/search.php?" + regex.submatch_text(1, 1) + regex.submatch_text(1, 2) + "1";
   return fetch_web_page(client, {.url = result_url}).body.empty() ? std::string() : result_url;

@@ -67,7 +67,7 @@ void BM_Parse(benchmark::State& state, const Text& page, int rows) {
   RegexObject regex;
   size_t bytes_read = 0;
   for (auto _ : state) {
-    regex.find_matches(listing_row_pattern(), page);
+    if (!regex.find_matches(listing_row_pattern(), page)) state.SkipWithError("search failed");
     const int32_t count = regex.match_count();
     for (int32_t i = 1; i <= count; ++i) {
       for (int32_t group = 1; group <= 3; ++group)
@@ -87,7 +87,7 @@ void BM_Search(benchmark::State& state, const Text& page, int rows) {
   engine->set_pattern(decode_to_utf16(listing_row_pattern(), kAnsiCodePage));
   for (auto _ : state) {
     const auto matches = engine->execute(units, SearchedText::kDecodedGbk);
-    if (!matches || matches->size() != static_cast<size_t>(rows)) {
+    if (!matches || matches->matches.size() != static_cast<size_t>(rows)) {
       state.SkipWithError("wrong number of rows");
     }
   }

@@ -144,7 +144,7 @@ TEST_F(DemoForumPatternsTest, SearchPatternsReadThePageCountAndExactlyTheGenerat
     const Text answer = post_search(keyword);
     ASSERT_FALSE(answer.empty());
     RegexObject regex;
-    regex.find_matches(search_pager_pattern(), answer);
+    ASSERT_TRUE(regex.find_matches(search_pager_pattern(), answer));
     const int32_t page_count = regex.match_count() + 1;
     ASSERT_EQ(page_count, search_page_count(hits.size()));
     const Text query = join_texts(regex.submatch_text(1, 1), regex.submatch_text(1, 2));
@@ -156,7 +156,7 @@ TEST_F(DemoForumPatternsTest, SearchPatternsReadThePageCountAndExactlyTheGenerat
           page_count == 1 ? answer : get(join_texts("/search.php?", query, std::to_string(page)));
       const size_t first = static_cast<size_t>(page - 1) * kResultsPerPage;
       const size_t end = std::min(hits.size(), first + kResultsPerPage);
-      regex.find_matches(search_row_pattern_for(site().base_url), result);
+      ASSERT_TRUE(regex.find_matches(search_row_pattern_for(site().base_url), result));
       ASSERT_EQ(regex.match_count(), static_cast<int32_t>(end - first));
       for (size_t i = first; i < end; ++i) {
         const BoardThread& thread = site().threads[hits[i]];

@@ -35,11 +35,11 @@ ExchangeStatus fetch_listing_page(ForumContext& forum, const Text& url) {
 
 // Every listing page carries the board's page count, so the total follows each page that came:
 // a forum that was down at start-up is counted once it answers. A page without it leaves the
-// total as it was.
+// total as it was, and so does a count of more than nine digits, which no board has.
 void show_page_count(ForumContext& forum) {
   RegexObject& regex = forum.state.page_regex;
-  regex.find_matches(page_count_pattern(), forum.state.listing_page_text);
-  if (regex.match_count() > 0) {
+  if (regex.find_matches(page_count_pattern(), forum.state.listing_page_text) &&
+      regex.match_count() > 0) {
     forum.window.write_text(kListingPaging.total, Property::kText, regex.submatch_text(1, 1));
   }
 }

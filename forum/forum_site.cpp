@@ -91,7 +91,7 @@ Text listing_page_url(const Text& page) {
 }
 
 const Text& page_count_pattern() {
-  static const Text pattern = gbk_from_utf8(R"re(<span title="共 (\d+) 页">)re");
+  static const Text pattern = gbk_from_utf8(R"re(<span title="共 (\d{1,9}) 页">)re");
   return pattern;
 }
 

@@ -17,7 +17,8 @@ void set_forum_base_url(const text::Text& base_url);
 // Listing page `page` of the source-sharing board; page is used as written, unchecked.
 text::Text listing_page_url(const text::Text& page);
 
-// Finds the board's page count in a listing page; group 1 is the count in digits.
+// Finds the board's page count in a listing page; group 1 is the count in at most nine digits
+// (a longer run is no count and is not found).
 const text::Text& page_count_pattern();
 
 // Thread links on the forum's pages are written either with the forum's address in front or

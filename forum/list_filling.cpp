@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "text/bidi_controls.h"
 #include "text/character_references.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
@@ -17,6 +18,7 @@ using text::join_texts;
 using text::kGbkCodePage;
 using text::number_to_text;
 using text::Text;
+using text::with_bidi_controls_shown;
 using window::Control;
 using window::Property;
 using window::WindowServices;
@@ -38,32 +40,41 @@ void show_fill_progress(WindowServices& window, size_t done, size_t total) {
   window.write_integer(Control::kProgressBar, Property::kPosition, share);
 }
 
-void finish_fill(WindowServices& window, size_t listed, int32_t found) {
+// The note a fill ends with. A page the search could not read to its end never reads as
+// having nothing: what was read is listed and the note says the rest was not.
+Text fill_note(size_t listed, int32_t found, bool complete) {
   static const Text done_prefix = gbk_from_utf8("获取完成！     共获取到");
   static const Text done_suffix = gbk_from_utf8("条信息");
   static const Text nothing_found = gbk_from_utf8("没有找到相关内容");
+  static const Text unreadable = gbk_from_utf8("页面过于复杂，无法读取");
+  static const Text partly_prefix = gbk_from_utf8("只读取到");
+  static const Text partly_suffix = gbk_from_utf8("条信息：页面过于复杂，其余无法读取");
   static const Text cut_prefix = gbk_from_utf8("（本页有");
   static const Text cut_suffix = gbk_from_utf8("条，只列出前面的）");
-  Text note = listed == 0 ? nothing_found
-                          : join_texts(done_prefix, number_to_text(static_cast<int64_t>(listed)),
-                                       done_suffix);
+  const Text count = number_to_text(static_cast<int64_t>(listed));
+  if (!complete) return listed == 0 ? unreadable : join_texts(partly_prefix, count, partly_suffix);
+  Text note = listed == 0 ? nothing_found : join_texts(done_prefix, count, done_suffix);
   if (static_cast<size_t>(found) > listed) {
     note = join_texts(note, cut_prefix, number_to_text(found), cut_suffix);
   }
+  return note;
+}
+
+void finish_fill(WindowServices& window, const Text& note) {
   window.write_integer(Control::kProgressBar, Property::kPosition, 0);
   window.write_text(Control::kStatusNote, Property::kText, note);
 }
 
 std::u16string shown_text(const Text& html) {
-  return decode_character_references(decode_to_utf16(html, kGbkCodePage));
+  return with_bidi_controls_shown(decode_character_references(decode_to_utf16(html, kGbkCodePage)));
 }
 
 }  // namespace
 
 FoundThreads find_threads(RegexObject& regex, const Text& pattern, const Text& page,
                           ThreadRow (*row_of)(RegexObject& regex, int32_t match)) {
-  regex.find_matches(pattern, page);
   FoundThreads threads;
+  threads.complete = regex.find_matches(pattern, page);
   threads.found = regex.match_count();
   threads.rows.reserve(std::min(threads.found, kMostListedRows));
   for (int32_t match = 1; match <= std::min(threads.found, kMostListedRows); ++match) {
@@ -83,7 +94,7 @@ int32_t fill_thread_list(WindowServices& window, const FoundThreads& threads) {
     window.set_cell_display_text(kList, row, kAuthorColumn, shown_text(rows[i].author), {});
     show_fill_progress(window, i + 1, rows.size());
   }
-  finish_fill(window, rows.size(), threads.found);
+  finish_fill(window, fill_note(rows.size(), threads.found, threads.complete));
   return row;
 }
 

@@ -22,10 +22,13 @@ struct ThreadRow {
 inline constexpr int32_t kMostListedRows = 10'000;
 
 // The threads a page lists: the first kMostListedRows matches of pattern, each read by row_of
-// from the regex's groups, and how many matches the page held.
+// from the regex's groups, how many matches the page held, and whether the search read the
+// whole page. A page built to exhaust the search's bounds ends it early: the threads found
+// before the bound are still rows.
 struct FoundThreads {
   std::vector<ThreadRow> rows;
   int32_t found = 0;
+  bool complete = true;
 };
 FoundThreads find_threads(regex::RegexObject& regex, const text::Text& pattern,
                           const text::Text& page,
@@ -33,9 +36,10 @@ FoundThreads find_threads(regex::RegexObject& regex, const text::Text& pattern,
 
 // Fills the emptied list with rows numbered from 1, moving the progress bar to the share done
 // (truncated toward zero) after each, then ends the load's note with the row count, or with
-// "没有找到相关内容" when there are none; when the page held more threads than were listed, the
-// note says so. Titles and authors show their character references decoded, e.g. "Tom&#039;s"
-// as "Tom's", and a title cell has the whole title as its tooltip; the address is written as it
+// "没有找到相关内容" when there are none; when the page held more threads than were listed, or
+// could not be read to its end, the note says so. Titles and authors show their character
+// references decoded, e.g. "Tom&#039;s" as "Tom's", and their bidirectional controls written
+// out, and a title cell has the whole title as its tooltip; the address is written as it
 // stands. Returns the index of the last row appended, -1 if none.
 int32_t fill_thread_list(window::WindowServices& window, const FoundThreads& threads);
 

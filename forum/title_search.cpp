@@ -62,8 +62,9 @@ void search_again(ForumContext& forum) {
   int32_t pager_links = 0;
   Text query_stem, page_key;
   if (status.page_came()) {
-    regex.find_matches(search_pager_pattern(), forum.state.search_page_text);
-    pager_links = regex.match_count();
+    if (regex.find_matches(search_pager_pattern(), forum.state.search_page_text)) {
+      pager_links = regex.match_count();
+    }
     window.write_text(kSearchPaging.total, Property::kText, number_to_text(pager_links + 1));
     query_stem = regex.submatch_text(1, 1);
     page_key = regex.submatch_text(1, 2);

@@ -29,7 +29,9 @@ void check_decoded_page_search(uint8_t settings, const Text& pattern, const Text
   const std::u16string page = decode_to_utf16(text, kAnsiCodePage);
   const auto by_character = engine->execute(page, SearchedText::kAnyUtf16);
   const auto decoded = engine->execute(page, SearchedText::kDecodedGbk);
-  if (by_character && decoded) FUZZ_CHECK(*by_character == *decoded);
+  if (by_character && decoded && by_character->complete && decoded->complete) {
+    FUZZ_CHECK(*by_character == *decoded);
+  }
 }
 
 }  // namespace
@@ -42,8 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Text& replacement = fields[3];
 
   RegexObject regex;
-  regex.find_matches(pattern, text, settings & 1, (settings & 2) == 0, (settings & 4) == 0,
-                     (settings & 8) ? 1 : 0);
+  // Whether the search went through or was cut short, what it found must read back safely.
+  static_cast<void>(regex.find_matches(pattern, text, settings & 1, (settings & 2) == 0,
+                                       (settings & 4) == 0, (settings & 8) ? 1 : 0));
   const int32_t count = regex.match_count();
   const int32_t groups = regex.submatch_count();
   for (int32_t match = 0; match <= count + 1; ++match) {

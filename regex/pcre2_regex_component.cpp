@@ -151,13 +151,23 @@ bool starts_surrogate_pair(std::u16string_view text, size_t i) {
          text[i + 1] <= 0xDFFF;
 }
 
+// How a search over a text ended.
+enum class SearchEnd {
+  kComplete,
+  kBound,        // on an engine bound or out of time, after the matches seen so far
+  kInvalidText,  // the text is not valid UTF-16, so nothing was searched
+};
+
+bool is_invalid_utf16(int result) {
+  return result == PCRE2_ERROR_UTF16_ERR1 || result == PCRE2_ERROR_UTF16_ERR2 ||
+         result == PCRE2_ERROR_UTF16_ERR3;
+}
+
 // Calls on_match with the offsets of each match in order of position (only the first unless
-// global): start and end of the match, then of each group. False when matching failed, for
-// instance on a bound or when the search ran out of time; on_match may then have seen some
-// matches.
+// global): start and end of the match, then of each group, and says how the search ended.
 template <typename OnMatch>
-bool for_each_match(const CompiledPattern& compiled, std::u16string_view text, SearchedText kind,
-                    bool global, OnMatch on_match) {
+SearchEnd for_each_match(const CompiledPattern& compiled, std::u16string_view text,
+                         SearchedText kind, bool global, OnMatch on_match) {
   const std::span<const size_t> offsets(pcre2_get_ovector_pointer(compiled.match_data.get()),
                                         2 * pcre2_get_ovector_count(compiled.match_data.get()));
   uint32_t options =
@@ -165,23 +175,24 @@ bool for_each_match(const CompiledPattern& compiled, std::u16string_view text, S
   size_t start = 0;
   const auto deadline = std::chrono::steady_clock::now() + kSearchTimeBudget;
   while (start <= text.size()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
+    if (std::chrono::steady_clock::now() > deadline) return SearchEnd::kBound;
     const int result =
         pcre2_match(compiled.code.get(), code_units(text), text.size(), start, options,
                     compiled.match_data.get(), compiled.match_context.get());
-    if (result == PCRE2_ERROR_NOMATCH) return true;
-    if (result < 0) return false;
+    if (result == PCRE2_ERROR_NOMATCH) return SearchEnd::kComplete;
+    if (is_invalid_utf16(result)) return SearchEnd::kInvalidText;
+    if (result < 0) return SearchEnd::kBound;
     // The first call checked the whole text as UTF-16; checking it again for every match of a
     // large page would cost time in proportion to the page each time.
     options |= PCRE2_NO_UTF_CHECK;
     on_match(offsets);
-    if (!global) return true;
+    if (!global) return SearchEnd::kComplete;
     start = offsets[1];
     // After an empty match the next search starts one character on, as in scripting engines,
     // so it cannot find the same empty match again. A surrogate pair is one character here.
     if (offsets[0] == offsets[1]) start += starts_surrogate_pair(text, start) ? 2 : 1;
   }
-  return true;
+  return SearchEnd::kComplete;
 }
 
 TextPiece group_piece(std::span<const size_t> offsets, size_t group) {
@@ -208,7 +219,7 @@ class Pcre2RegexComponent : public RegexComponent {
         compiled_pattern(pattern_, options_.ignore_case, options_.multiline, by_character);
     if (!compiled) return nullptr;
     auto matches = std::make_shared<RegexMatchCollection>();
-    const bool completed = for_each_match(
+    const SearchEnd end = for_each_match(
         *compiled, text, kind, options_.global, [&](std::span<const size_t> offsets) {
           RegexMatch match;
           match.first_index = static_cast<int32_t>(offsets[0]);
@@ -217,9 +228,10 @@ class Pcre2RegexComponent : public RegexComponent {
           for (size_t group = 1; group < offsets.size() / 2; ++group) {
             match.sub_matches.push_back(group_piece(offsets, group));
           }
-          matches->push_back(std::move(match));
+          matches->matches.push_back(std::move(match));
         });
-    if (!completed) return nullptr;
+    if (end == SearchEnd::kInvalidText) return nullptr;
+    matches->complete = end == SearchEnd::kComplete;
     return matches;
   }
 
@@ -230,14 +242,14 @@ class Pcre2RegexComponent : public RegexComponent {
     if (!compiled) return std::nullopt;
     std::u16string replaced;
     size_t copied_up_to = 0;
-    const bool completed =
+    const SearchEnd end =
         for_each_match(*compiled, text, SearchedText::kAnyUtf16, options_.global,
                        [&](std::span<const size_t> offsets) {
                          replaced.append(text.substr(copied_up_to, offsets[0] - copied_up_to));
                          append_expanded_replacement(replacement, text, offsets, replaced);
                          copied_up_to = offsets[1];
                        });
-    if (!completed) return std::nullopt;
+    if (end != SearchEnd::kComplete) return std::nullopt;
     replaced.append(text.substr(copied_up_to));
     return replaced;
   }

@@ -32,12 +32,12 @@ std::shared_ptr<RegexComponent> component_for(const Search& search) {
 // The pieces of text that the matches cover, each followed by "@" and its first index, as UTF-8.
 std::string described(const RegexMatchCollection& matches, std::u16string_view text) {
   std::string described;
-  for (const RegexMatch& match : matches) {
+  for (const RegexMatch& match : matches.matches) {
     if (!described.empty()) described += " ";
     described += encode_from_utf16(text.substr(match.first_index, match.length), kUtf8CodePage) +
                  "@" + std::to_string(match.first_index);
   }
-  return described;
+  return matches.complete ? described : described + " (cut short)";
 }
 
 TEST(Pcre2RegexComponent, ReadsPatternsAsScriptingEnginesDo) {
@@ -85,7 +85,7 @@ TEST(Pcre2RegexComponent, DotNeverMatchesALineBreakAndOptionsStartOff) {
 
 TEST(Pcre2RegexComponent, SubMatchesHoldOnePiecePerGroup) {
   const auto matches = component_for({u"(x)?(b)(c)?"})->execute(u"ab xb");
-  ASSERT_EQ(matches->size(), 2u);
+  ASSERT_EQ(matches->matches.size(), 2u);
   // Each group as first index and length; an unset group is empty.
   auto pieces = [](const RegexMatch& match) {
     std::vector<std::pair<int32_t, int32_t>> pieces;
@@ -94,8 +94,8 @@ TEST(Pcre2RegexComponent, SubMatchesHoldOnePiecePerGroup) {
     return pieces;
   };
   using Pieces = std::vector<std::pair<int32_t, int32_t>>;
-  EXPECT_EQ(pieces((*matches)[0]), (Pieces{{0, 0}, {1, 1}, {0, 0}}));
-  EXPECT_EQ(pieces((*matches)[1]), (Pieces{{3, 1}, {4, 1}, {0, 0}}));
+  EXPECT_EQ(pieces(matches->matches[0]), (Pieces{{0, 0}, {1, 1}, {0, 0}}));
+  EXPECT_EQ(pieces(matches->matches[1]), (Pieces{{3, 1}, {4, 1}, {0, 0}}));
 }
 
 }  // namespace
@@ -151,14 +151,15 @@ TEST(Pcre2RegexComponent, ScriptsLeftToSearchesByCodeUnitHaveNoCase) {
   const auto matches = component_for({class_of_caseless, true})->execute(every_character);
   ASSERT_TRUE(matches);
   std::u16string matched;
-  for (const RegexMatch& match : *matches) matched += every_character.substr(match.first_index, 1);
+  for (const RegexMatch& match : matches->matches)
+    matched += every_character.substr(match.first_index, 1);
   EXPECT_EQ(matched, caseless);
 
   for (const char16_t unit : caseless) {
     if (unit >= 0x3400 && unit <= 0x9FFF) continue;
     const auto alike = component_for({std::u16string(1, unit), true})->execute(every_character);
     ASSERT_TRUE(alike);
-    EXPECT_EQ(alike->size(), 1u) << static_cast<int>(unit);
+    EXPECT_EQ(alike->matches.size(), 1u) << static_cast<int>(unit);
   }
 }
 

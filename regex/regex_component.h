@@ -31,8 +31,14 @@ struct RegexMatch {
   bool operator==(const RegexMatch&) const = default;
 };
 
-// The matches of one search, in order of position.
-using RegexMatchCollection = std::vector<RegexMatch>;
+// The matches of one search, in order of position. A search that runs past the engine's time or
+// memory bounds ends there: it is not complete, and holds the matches found before the bound.
+struct RegexMatchCollection {
+  std::vector<RegexMatch> matches;
+  bool complete = true;
+
+  bool operator==(const RegexMatchCollection&) const = default;
+};
 
 // What the caller knows of a text it searches. A search over a text that is not valid UTF-16
 // fails, so a text is checked first; a text that decode_to_utf16 made from GBK bytes is valid by
@@ -66,9 +72,9 @@ class RegexComponent {
   virtual void set_pattern(std::u16string pattern) = 0;
   virtual const std::u16string& pattern() const = 0;
 
-  // The matches of the pattern in text: all of them when global, else the first only.
-  // Null when the pattern is rejected or the search runs past the engine's time or memory
-  // bounds.
+  // The matches of the pattern in text: all of them when global, else the first only. Null
+  // when the pattern is rejected or the text is not valid UTF-16; not complete when the search
+  // ran past the engine's bounds.
   virtual std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text,
                                                               SearchedText kind) = 0;
   std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text) {

@@ -57,7 +57,7 @@ bool RegexObject::find_matches(const Text& pattern, const Text& text,
   component_->set_pattern(
       units_of(quote_escape != 0 ? replace_in_text(pattern, kQuoteMarker, "\"") : pattern));
   matches_ = component_->execute(searched_text_, SearchedText::kDecodedGbk);
-  return matches_ != nullptr;
+  return matches_ != nullptr && matches_->complete;
 }
 
 Text RegexObject::current_pattern() const {
@@ -70,7 +70,7 @@ Text RegexObject::replace_matches(const Text& replacement) {
 }
 
 int32_t RegexObject::match_count() const {
-  return matches_ ? static_cast<int32_t>(matches_->size()) : 0;
+  return matches_ ? static_cast<int32_t>(matches_->matches.size()) : 0;
 }
 
 Text RegexObject::match_text(int32_t match, int32_t* position) const {
@@ -97,8 +97,10 @@ int32_t RegexObject::submatch_count() const {
 }
 
 const RegexMatch* RegexObject::match_at(int32_t match) const {
-  if (!matches_ || match < 1 || static_cast<size_t>(match) > matches_->size()) return nullptr;
-  return &(*matches_)[match - 1];
+  if (!matches_ || match < 1 || static_cast<size_t>(match) > matches_->matches.size()) {
+    return nullptr;
+  }
+  return &matches_->matches[match - 1];
 }
 
 // The offset is found by looking for the text itself from the match's first index taken as a

@@ -24,10 +24,13 @@ class RegexObject {
 
   // Runs pattern over text and keeps the matches. Case-insensitive unless bit 0 of
   // case_sensitive is set; multi-line and all matches unless told otherwise. With quote_escape
-  // set, each "#引号" in the pattern stands for a double quote. False when the search failed.
-  bool find_matches(const text::Text& pattern, const text::Text& text,
-                    std::optional<int32_t> case_sensitive = {}, std::optional<bool> multi_line = {},
-                    std::optional<bool> find_all = {}, int32_t quote_escape = 0);
+  // set, each "#引号" in the pattern stands for a double quote. False when the search failed:
+  // the pattern was rejected (no matches), or the search ran past the engine's bounds and ended
+  // there (the matches found before the bound can be read).
+  [[nodiscard]] bool find_matches(const text::Text& pattern, const text::Text& text,
+                                  std::optional<int32_t> case_sensitive = {},
+                                  std::optional<bool> multi_line = {},
+                                  std::optional<bool> find_all = {}, int32_t quote_escape = 0);
   // The pattern of the last search; empty before any.
   text::Text current_pattern() const;
   // The last searched text with the last search's matches replaced ($1, $&, ... allowed).

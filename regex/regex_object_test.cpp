@@ -182,7 +182,8 @@ TEST(RegexObject, RunawayBacktrackingFailsQuietly) {
 
 // The engine's bounds hold each match, yet a page can make every one of many matches cost
 // nearly that much: here each title's gap scans its line of "#" once per "#". Searching all
-// would take many seconds; the search as a whole gives up in time and fails like any other.
+// would take many seconds; the search as a whole gives up in time and fails, and the matches
+// found before it gave up can still be read.
 TEST(RegexObject, ManyCostlyMatchesEndTheSearchInTime) {
   Text text;
   for (int i = 0; i < 1000; ++i) text += "a>t</a>" + Text(6000, '#') + "\n#;\">x</a>\n";
@@ -190,7 +191,9 @@ TEST(RegexObject, ManyCostlyMatchesEndTheSearchInTime) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(object.find_matches("a[\\s\\S]*?>(.*?)</a>[\\s\\S]*?#.*?;\">(.*?)</a>", text));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
-  EXPECT_EQ(object.match_count(), 0);
+  EXPECT_GT(object.match_count(), 0);
+  EXPECT_LT(object.match_count(), 1000);
+  EXPECT_EQ(object.submatch_text(1, 1), "t");
 }
 
 TEST(RegexObject, PositionsAreByteOffsetsLookedUpFromTheFirstIndex) {
