@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -293,6 +294,31 @@ TEST_F(BoardListingTest, PageTotalRecoversAfterAFailedStart) {
     set_page_box(page);
     load_listing_page(forum_);
     EXPECT_EQ(window_.control(Control::kListingTotalLabel).text, "37");
+  }
+}
+
+// No board has a billion pages: a longer run of digits leaves the total as it was, and a run of
+// millions costs the load no time.
+TEST_F(BoardListingTest, PageCountOfMoreThanNineDigitsLeavesTheTotalAsItWas) {
+  struct Case {
+    Text count;
+    Text want_total;
+  };
+  const Case kCases[] = {
+      {"999999999", "999999999"},
+      {"1000000000", "37"},
+      {Text(20'000'000, '7'), "37"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.count.size());
+    window_.control(Control::kListingTotalLabel).text = "37";
+    forum_site_.set_page("/forum-98-2.html", listing_fixture_page(3, c.count));
+    set_page_box("2");
+    const auto start = std::chrono::steady_clock::now();
+    load_listing_page(forum_);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(window_.control(Control::kListingTotalLabel).text, c.want_total);
+    EXPECT_EQ(window_.rows().size(), 3u);
   }
 }
 

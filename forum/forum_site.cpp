@@ -57,7 +57,7 @@ Text search_thread_link(const Text& base_url) {
 }
 
 // Link text, on one line, up to the link's end.
-constexpr char kLinkText[] = R"re(((?:(?!</?a[\s>]).)*?))re";
+constexpr char kLinkText[] = R"re(((?:(?!</?a[\s>]).)*+))re";
 // A search result's title up to its first highlight, and the highlighted keyword.
 constexpr char kTextBeforeHighlight[] = R"re(((?:(?!</?a[\s>]|<strong><font).)*?))re";
 constexpr char kHighlightedText[] = R"re(([^<\r\n]*))re";

@@ -127,6 +127,26 @@ TEST_F(PageFaultsTest, HostilePagesGiveWhatRowsTheyHoldInBoundedTime) {
   }
 }
 
+// A title far beyond what a cell shows is still one row, and costs no row after it; bidirectional
+// controls in it are written out, so it reads in the order it was written.
+TEST_F(PageFaultsTest, HugeOrReorderingTitlesLeaveTheRowsAroundThemAlone) {
+  const Text author = gbk_from_utf8("作者");
+  const Text row = page_with_row(gbk_from_utf8("标题"), author);
+  site_.set_page("/forum-98-2.html",
+                 join_texts(page_with_row(Text(16 << 20, 'x'), author),
+                            page_with_row("report&#x202E;gpj.exe", "&#x2067;a"), row, row));
+  EXPECT_LT(load_page("2"), 5s);
+  const std::vector<Row> rows = window_.rows();
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0][1].size(), size_t{16} << 20);
+  EXPECT_EQ(window_.shown_cell(1, 1), u"report〈RLO〉gpj.exe");
+  EXPECT_EQ(window_.cell_tooltip(1, 1), u"report〈RLO〉gpj.exe");
+  EXPECT_EQ(window_.shown_cell(1, 3), u"〈RLI〉a");
+  EXPECT_EQ(rows[3][1], gbk_from_utf8("标题"));
+  EXPECT_EQ(window_.control(Control::kStatusNote).text,
+            gbk_from_utf8("获取完成！     共获取到4条信息"));
+}
+
 TEST_F(PageFaultsTest, SilentServerEmptiesTheListAfterTheStallTimeAndTheNextLoadWorks) {
   site_.set_silent("/forum-98-2.html");
   site_.set_page("/forum-98-3.html", listing_fixture_page(3));
