@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "forum/foreign_thread_links.h"
 #include "forum/form_hash.h"
 #include "forum/forum_page.h"
 #include "forum/forum_site.h"
@@ -49,37 +50,44 @@ ThreadRow listing_row(RegexObject& regex, int32_t match) {
           regex.submatch_text(match, 3)};
 }
 
-}  // namespace
-
-void show_board_page_count(ForumContext& forum) {
-  WindowServices& window = forum.window;
-  show_load_started(window);
-  const ExchangeStatus status = fetch_listing_page(forum, listing_page_url("1"));
-  if (status.page_came()) {
-    show_page_count(forum);
-    window.write_text(Control::kStatusNote, Property::kText, {});
-  } else {
-    show_load_failed(window, status);
-  }
-  show_paging_buttons(window, kListingPaging, settle_requested_page(window, kListingPaging));
+// The page box and the buttons of the listing page the list shows, or of page 1 before any.
+void show_listing_place(ForumContext& forum) {
+  const int32_t page = forum.state.listing_page_shown > 0 ? forum.state.listing_page_shown : 1;
+  forum.window.write_text(kListingPaging.page_box, Property::kText, number_to_text(page));
+  show_paging_buttons(forum.window, kListingPaging, page);
 }
 
-void load_listing_page(ForumContext& forum) {
+// Loads listing page `page` into the list. The rows shown stay until the page has come and been
+// read, and are then replaced in one step; a load that fails or is cancelled leaves the page
+// shown before, its box and its buttons, and the note says why.
+void load_page(ForumContext& forum, int32_t page) {
   WindowServices& window = forum.window;
-  window.delete_all_rows(Control::kThreadList);
-  const int32_t page = settle_requested_page(window, kListingPaging);
   show_load_started(window);
   const ExchangeStatus status = fetch_listing_page(forum, listing_page_url(number_to_text(page)));
-  if (status.page_came()) {
-    show_page_count(forum);
-    const int32_t last_row =
-        fill_thread_list(window, find_threads(forum.state.page_regex, listing_row_pattern(),
-                                              forum.state.listing_page_text, listing_row));
-    if (last_row >= 0) forum.state.last_inserted_row = last_row;
-  } else {
+  if (!status.page_came()) {
     show_load_failed(window, status);
+    show_listing_place(forum);
+    return;
   }
-  show_paging_buttons(window, kListingPaging, page);
+  show_page_count(forum);
+  const FoundThreads threads = find_threads(forum.state.page_regex, listing_row_pattern(),
+                                            forum.state.listing_page_text, listing_row);
+  window.delete_all_rows(Control::kThreadList);
+  const int32_t last_row = fill_thread_list(window, threads);
+  if (last_row >= 0) forum.state.last_inserted_row = last_row;
+  if (threads.rows.empty() && threads.complete) {
+    show_foreign_thread_links(window, forum.state.page_regex, forum.state.listing_page_text);
+  }
+  forum.state.listing_page_shown = page;
+  show_listing_place(forum);
+}
+
+}  // namespace
+
+void show_board_page_count(ForumContext& forum) { load_page(forum, 1); }
+
+void load_listing_page(ForumContext& forum) {
+  load_page(forum, requested_page(forum.window, kListingPaging));
 }
 
 void next_listing_page(ForumContext& forum) {

@@ -66,11 +66,15 @@ Text done_note(int rows) {
                     gbk_from_utf8("条信息"));
 }
 
-TEST_F(BoardListingTest, PageCountComesFromPageOneAndTheListStaysEmpty) {
+// The one request made at start gives both the board's page count and page 1's rows.
+TEST_F(BoardListingTest, StartUpShowsThePageCountAndPageOneFromOneRequest) {
   forum_site_.set_page("/forum-98-1.html", listing_fixture_page(3, "37"));
   show_board_page_count(forum_);
   EXPECT_EQ(window_.control(Control::kListingTotalLabel).text, "37");
-  EXPECT_TRUE(window_.rows().empty());
+  EXPECT_EQ(window_.rows().size(), 3u);
+  EXPECT_EQ(note(), done_note(3));
+  EXPECT_EQ(page_box(), "1");
+  EXPECT_TRUE(previous_disabled());
   EXPECT_EQ(forum_site_.requested_paths(), std::vector<std::string>{"/forum-98-1.html"});
   EXPECT_EQ(state_.listing_page_text, listing_fixture_page(3, "37"));
 }
@@ -142,9 +146,13 @@ TEST_F(BoardListingTest, PageChoicesRequestAPageOfTheBoardAndSetTheButtons) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     FixtureForum site;
+    for (const char* page : {"1", "2", "37", "38"}) {
+      site.set_page(join_texts("/forum-98-", page, ".html"), listing_fixture_page(3, c.total));
+    }
     auto internet = client_for(site.port());
     FakeWindow window;
-    ForumContext forum{state_, window, *internet};
+    ProgramState state;
+    ForumContext forum{state, window, *internet};
     window.control(Control::kListingTotalLabel).text = c.total;
     window.control(Control::kListingPageBox).text = c.box;
     switch (c.action) {
@@ -172,6 +180,9 @@ TEST_F(BoardListingTest, PageChoicesRequestAPageOfTheBoardAndSetTheButtons) {
 }
 
 TEST_F(BoardListingTest, ForwardTwiceAndBackTwiceDisablesPreviousOnPageOne) {
+  for (const char* page : {"1", "2", "3"}) {
+    forum_site_.set_page(join_texts("/forum-98-", page, ".html"), listing_fixture_page(3));
+  }
   next_listing_page(forum_);
   next_listing_page(forum_);
   previous_listing_page(forum_);
@@ -224,8 +235,10 @@ TEST_F(BoardListingTest, EachLoadReplacesTheRowsOfTheLast) {
 }
 
 // The note says what the load is doing while the page is on its way, and then how it ended;
-// the bar is back at 0 either way.
-TEST_F(BoardListingTest, NoteTellsHowTheLoadWentAndNeverKeepsAnEarlierOne) {
+// the bar is back at 0 either way. Until a page has come and been read, the list, the page box,
+// the total and the buttons stay those of the page shown before (page 2 here); a page that came
+// replaces them, even with no rows.
+TEST_F(BoardListingTest, NoteTellsHowTheLoadWentAndOnlyAPageThatCameReplacesThePageShown) {
   using namespace std::chrono_literals;
   const Text loading = gbk_from_utf8("正在获取…");
   struct Case {
@@ -241,7 +254,7 @@ TEST_F(BoardListingTest, NoteTellsHowTheLoadWentAndNeverKeepsAnEarlierOne) {
       {"a page without rows", 5, false, 1 << 20, false, "没有找到相关内容"},
       {"refused connection", 3, true, 1 << 20, false, "获取失败：无法连接论坛"},
       {"no answer", 6, false, 1 << 20, false, "获取失败：连接超时"},
-      {"cancelled", 6, false, 1 << 20, true, "获取失败：已取消"},
+      {"cancelled", 6, false, 1 << 20, true, "已取消"},
       {"missing page", 4, false, 1 << 20, false, "获取失败：论坛返回错误 404"},
       {"oversized page", 7, false, 1000, false, "获取失败：页面过大"},
   };
@@ -256,6 +269,15 @@ TEST_F(BoardListingTest, NoteTellsHowTheLoadWentAndNeverKeepsAnEarlierOne) {
     if (c.refused) port = FixtureForum().port();  // closed again at once
     auto internet = client_for(port, 1s, c.body_cap);
     FakeWindow window;
+    ProgramState state;
+    const FakeWindow::Row shown_row{"1", "t", "http://h/thread-9-1-1.html", "a"};
+    window.append_row(Control::kThreadList, "1");
+    for (int32_t column = 1; column < 4; ++column) {
+      window.set_cell_text(Control::kThreadList, 0, column, shown_row[column]);
+    }
+    state.listing_page_shown = 2;
+    window.control(Control::kListingTotalLabel).text = "9";
+    window.control(Control::kListingPreviousButton).disabled = false;
     window.control(Control::kStatusNote).text = done_note(9);  // an earlier load's
     window.control(Control::kProgressBar).position = 42;
     std::vector<Text> notes_while_waiting;
@@ -264,7 +286,7 @@ TEST_F(BoardListingTest, NoteTellsHowTheLoadWentAndNeverKeepsAnEarlierOne) {
       EXPECT_EQ(window.control(Control::kProgressBar).position, 0);
       return !c.cancelled;
     });
-    ForumContext forum{state_, window, *internet};
+    ForumContext forum{state, window, *internet};
     window.control(Control::kListingPageBox).text = number_to_text(c.page);
     load_listing_page(forum);
     for (const Text& note : notes_while_waiting) EXPECT_EQ(note, loading);
@@ -274,9 +296,15 @@ TEST_F(BoardListingTest, NoteTellsHowTheLoadWentAndNeverKeepsAnEarlierOne) {
     const Text want = *c.want_note ? gbk_from_utf8(c.want_note) : done_note(3);
     EXPECT_EQ(window.control(Control::kStatusNote).text, want);
     EXPECT_EQ(window.control(Control::kProgressBar).position, 0);
-    if (*c.want_note) {
-      EXPECT_TRUE(window.rows().empty());
+    const bool page_came = !c.refused && (c.page == 3 || c.page == 5);
+    EXPECT_EQ(window.rows().size(), !page_came ? 1u : c.page == 3 ? 3u : 0u);
+    if (!page_came) {
+      EXPECT_EQ(window.rows()[0], shown_row);
     }
+    EXPECT_EQ(window.control(Control::kListingPageBox).text,
+              page_came ? number_to_text(c.page) : Text("2"));
+    EXPECT_EQ(window.control(Control::kListingTotalLabel).text, page_came ? "37" : "9");
+    EXPECT_FALSE(window.control(Control::kListingPreviousButton).disabled);
   }
 }
 
@@ -294,6 +322,31 @@ TEST_F(BoardListingTest, PageTotalRecoversAfterAFailedStart) {
     set_page_box(page);
     load_listing_page(forum_);
     EXPECT_EQ(window_.control(Control::kListingTotalLabel).text, "37");
+  }
+}
+
+// A forum given under another name than its pages use lists nothing; the note names the address
+// the page's thread links use, so the user can start the program with it.
+TEST_F(BoardListingTest, ThreadLinksOnlyToAnotherAddressAreNamedInTheNote) {
+  struct Case {
+    Text links_to;
+    const char* want_note;
+  };
+  const Case kCases[] = {
+      {"http://localhost:8098", "论坛页面中的帖子地址为 http://localhost:8098，与所给地址不一致"},
+      {"https://forum.example/bbs",
+       "论坛页面中的帖子地址为 https://forum.example/bbs，与所给地址不一致"},
+      {forum_base_url(), "没有找到相关内容"},  // a row the patterns could not read
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.links_to);
+    Text page = text::replace_in_text(listing_fixture_page(1), forum_base_url(), c.links_to);
+    if (c.links_to == forum_base_url()) page = text::replace_in_text(page, "<cite>", "");
+    forum_site_.set_page("/forum-98-2.html", page);
+    set_page_box("2");
+    load_listing_page(forum_);
+    EXPECT_TRUE(window_.rows().empty());
+    EXPECT_EQ(note(), gbk_from_utf8(c.want_note));
   }
 }
 

@@ -21,11 +21,14 @@ void show_load_started(WindowServices& window) {
   window.write_text(Control::kStatusNote, Property::kText, loading);
 }
 
+// A cancel is what the user asked for, not a failure.
 void show_load_failed(WindowServices& window, const ExchangeStatus& status) {
   static const Text failed = gbk_from_utf8("获取失败：");
   window.write_integer(Control::kProgressBar, Property::kPosition, 0);
   window.write_text(Control::kStatusNote, Property::kText,
-                    join_texts(failed, failure_reason(status)));
+                    status.outcome == ExchangeOutcome::kCancelled
+                        ? failure_reason(status)
+                        : join_texts(failed, failure_reason(status)));
 }
 
 Text failure_reason(const ExchangeStatus& status) {

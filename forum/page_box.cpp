@@ -27,12 +27,16 @@ void step_page_box(WindowServices& window, Control box, double step) {
   window.write_text(box, Property::kText, number_to_text(static_cast<double>(page) + step));
 }
 
-int32_t settle_requested_page(WindowServices& window, const PagingControls& paging) {
+int32_t requested_page(const WindowServices& window, const PagingControls& paging) {
   int32_t page = text_to_integer(window.read_text(paging.page_box, Property::kText));
   if (const std::optional<int32_t> total = known_total(window, paging); total && page > *total) {
     page = *total;
   }
-  if (page < 1) page = 1;
+  return page < 1 ? 1 : page;
+}
+
+int32_t settle_requested_page(WindowServices& window, const PagingControls& paging) {
+  const int32_t page = requested_page(window, paging);
   window.write_text(paging.page_box, Property::kText, number_to_text(page));
   return page;
 }
