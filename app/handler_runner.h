@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <functional>
+#include <optional>
 
 class QPushButton;
 class QWidget;
@@ -9,21 +10,25 @@ class QWidget;
 namespace app {
 
 // Runs the window's handlers one at a time. While a handler waits on the network the window
-// keeps painting under the busy cursor and shows a "取消" button; the user input that arrives
-// meanwhile is dropped, except Esc and a click on that button, which ask to cancel the load. A
-// request to close the window also asks to cancel it, and is held until the handler has ended.
+// keeps painting under the busy cursor, takes input as usual and shows a "取消" button. As in a
+// browser, a newer action supersedes the load: a handler asked for meanwhile (a click on a
+// button, Enter in a box, a row action) cancels it and runs once it has ended, the last one
+// asked for winning. Esc and a click on "取消" cancel the load alone. A request to close the
+// window also cancels it, and is held until the handler has ended; nothing runs after it then.
 class HandlerRunner : public QObject {
  public:
   // Makes the cancel button, a hidden child of window; the window places it.
   explicit HandlerRunner(QWidget& window);
 
   // Runs handler to its end and gives the memory it freed back to the system, then closes the
-  // window if that was asked for while it waited.
-  // Does nothing while another handler runs: such a request is input that came in meanwhile.
+  // window if that was asked for while it waited. Asked while another handler runs, it asks
+  // that one to cancel and keeps handler to run after it, in place of any kept before.
   void run(const std::function<void()>& handler);
 
-  // For the running handler, while it waits: handles the window's pending events except user
-  // input. False once the user has asked to cancel, until the handler ends: the handler should
+  bool is_running() const { return running_; }
+
+  // For the running handler, while it waits: handles the window's pending events. False once the
+  // user has asked to cancel, or for another handler, until the handler ends: the handler should
   // then give up what it waits for. Does nothing and gives true when no handler runs.
   bool wait_a_moment();
 
@@ -33,8 +38,7 @@ class HandlerRunner : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void process_events_but_input();
-  bool heads_for_cancel_button(const QObject* watched, const QEvent& event) const;
+  void process_pending_events();
 
   QWidget& window_;
   QPushButton* cancel_button_;
@@ -42,6 +46,7 @@ class HandlerRunner : public QObject {
   bool waited_ = false;
   bool close_held_ = false;
   bool cancel_asked_ = false;
+  std::optional<std::function<void()>> superseding_;
 };
 
 }  // namespace app

@@ -169,8 +169,10 @@ TEST_F(SlowLoadTest, EscCancelOrCloseEndsTheLoadAtOnce) {
   }
 }
 
-TEST_F(SlowLoadTest, InputDuringTheLoadReachesNoControlThenOrAfterwards) {
-  for (int row = 0; row < 60; ++row) services.append_row(Control::kThreadList, "row");
+// As in a browser, an action taken while a page loads gives that load up and runs in its place;
+// of two such actions the last one runs. A click made as the load ends runs after it.
+TEST_F(SlowLoadTest, ActionsDuringTheLoadSupersedeIt) {
+  for (int row = 0; row < 3; ++row) services.append_row(Control::kThreadList, "row");
   const auto post_click = [this](Control button) {
     QWidget* target = window.control(button);
     const QPointF centre = target->rect().center();
@@ -179,36 +181,55 @@ TEST_F(SlowLoadTest, InputDuringTheLoadReachesNoControlThenOrAfterwards) {
                                                           Qt::LeftButton, Qt::LeftButton, {}));
     }
   };
+  const auto click = [this](Control button) {
+    QTest::mouseClick(window.control(button), Qt::LeftButton);
+  };
   struct Case {
     const char* what;
     std::function<void()> during_load;
     std::function<void()> after_the_last_wait;  // the handler still runs
+    size_t want_loaded;
+    std::vector<std::string> want_calls;
   };
   const Case kCases[] = {
       {"a click on 下一页",
-       [&] { QTest::mouseClick(window.control(Control::kListingNextButton), Qt::LeftButton); },
-       {}},
+       [&] { click(Control::kListingNextButton); },
+       {},
+       0,
+       {"load_listing_page", "next_listing_page"}},
       {"Enter in the listing page box",
        [&] { QTest::keyClick(edit(Control::kListingPageBox), Qt::Key_Return); },
-       {}},
-      {"typing in the keyword box",
-       [&] { QTest::keyClicks(edit(Control::kSearchKeywordBox), "abc"); },
-       {}},
-      {"a right click in the list",
+       {},
+       0,
+       {"load_listing_page", "listing_page_key_down 13 0"}},
+      {"a double click on a row",
        [&] {
-         QTest::mouseClick(list()->viewport(), Qt::RightButton, {}, {30, 100});
+         const QPoint row = list()->visualRect(list()->model()->index(1, 1)).center();
+         QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, row);
        },
-       {}},
-      {"the wheel over the list",
+       {},
+       0,
+       {"load_listing_page", "open_selected_url"}},
+      {"搜索, then 下一页: the last wins",
        [&] {
-         QWheelEvent wheel({30, 100}, list()->viewport()->mapToGlobal(QPoint(30, 100)), {},
-                           {0, -360}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
-         QApplication::sendEvent(list()->viewport(), &wheel);
+         click(Control::kSearchButton);
+         click(Control::kListingNextButton);
        },
-       {}},
-      {"a click on 搜索 queued as the load ends", [] {},
-       [&] { post_click(Control::kSearchButton); }},
-      {"a click on 搜索 queued during the load", [&] { post_click(Control::kSearchButton); }, {}},
+       {},
+       0,
+       {"load_listing_page", "next_listing_page"}},
+      {"a click on 搜索 queued as the load ends",
+       [] {},
+       [&] { post_click(Control::kSearchButton); },
+       8000,
+       {"load_listing_page", "run_title_search"}},
+      // Something other than user input may press a button, a screen reader say; that handler
+      // too waits for the one running to end.
+      {"a button pressed by a program",
+       [&] { static_cast<QPushButton*>(window.control(Control::kListingNextButton))->click(); },
+       {},
+       0,
+       {"load_listing_page", "next_listing_page"}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -217,22 +238,27 @@ TEST_F(SlowLoadTest, InputDuringTheLoadReachesNoControlThenOrAfterwards) {
     load_with(c.during_load);
     QApplication::processEvents();
     EXPECT_TRUE(ran_during_load);
-    EXPECT_EQ(loaded, 8000U);
-    EXPECT_EQ(handlers.calls, std::vector<std::string>{"load_listing_page"});
-    EXPECT_EQ(edit(Control::kSearchKeywordBox)->text(), "");
-    EXPECT_EQ(list()->verticalScrollBar()->value(), 0);
-    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(loaded, c.want_loaded);
+    EXPECT_EQ(handlers.calls, c.want_calls);
   }
 }
 
-// A handler never runs inside another, even when something other than user input asks for
-// one, e.g. a screen reader pressing a button.
-TEST_F(SlowLoadTest, NoHandlerRunsInsideAnother) {
-  load_with(
-      [this] { static_cast<QPushButton*>(window.control(Control::kListingNextButton))->click(); });
+// Typing, scrolling and keys no handler acts on are no actions: the load goes on.
+TEST_F(SlowLoadTest, TypingAndScrollingDuringTheLoadLeaveItAlone) {
+  for (int row = 0; row < 60; ++row) services.append_row(Control::kThreadList, "row");
+  load_with([&] {
+    QTest::keyClicks(edit(Control::kSearchKeywordBox), "abc");
+    QTest::keyClick(edit(Control::kSearchKeywordBox), Qt::Key_C, Qt::ControlModifier);
+    QWheelEvent wheel({30, 100}, list()->viewport()->mapToGlobal(QPoint(30, 100)), {}, {0, -360},
+                      Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list()->viewport(), &wheel);
+  });
   QApplication::processEvents();
   EXPECT_TRUE(ran_during_load);
+  EXPECT_EQ(loaded, 8000U);
   EXPECT_EQ(handlers.calls, std::vector<std::string>{"load_listing_page"});
+  EXPECT_EQ(edit(Control::kSearchKeywordBox)->text(), "abc");
+  EXPECT_GT(list()->verticalScrollBar()->value(), 0);
 }
 
 // The heap keeps freed buffers mapped for the next load; once a handler has ended, what it freed

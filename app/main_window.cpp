@@ -30,6 +30,7 @@ namespace app {
 
 using text::gbk_from_utf8;
 using text::Text;
+using window::acts_on_key;
 using window::Control;
 using window::ControlDefinition;
 using window::ControlKind;
@@ -247,10 +248,11 @@ void MainWindow::wire_events() {
   }
   for (const KeyDownWiring& wiring : kKeyDownWiring) {
     QWidget* target = control(wiring.control);
-    target->installEventFilter(
-        new KeyPressWatcher(target, [this, handler = wiring.handler](const QKeyEvent& event) {
+    target->installEventFilter(new KeyPressWatcher(
+        target, [this, control = wiring.control, handler = wiring.handler](const QKeyEvent& event) {
           const int32_t key_code = key_code_of(event);
           const int32_t modifiers = modifier_state_of(event);
+          if (runner_.is_running() && !acts_on_key(control, key_code, modifiers)) return false;
           runner_.run([=, this] {
             menu_at_selected_row_ = true;
             (handlers_->*handler)(key_code, modifiers);

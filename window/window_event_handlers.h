@@ -40,6 +40,16 @@ class WindowEventHandlers {
   virtual void list_key_down(int32_t key_code, int32_t modifiers) = 0;
 };
 
+// Whether the key handler of control acts on a key: Enter in the page and keyword boxes; Enter,
+// the Menu key, Shift+F10 and Ctrl+C in the list. Another key, pressed while a page loads,
+// leaves the load alone: it is typing, not an action.
+constexpr bool acts_on_key(Control control, int32_t key_code, int32_t modifiers) {
+  if (key_code == kEnterKeyCode) return true;
+  if (control != Control::kThreadList) return false;
+  return key_code == kMenuKeyCode || (key_code == kF10KeyCode && modifiers == kShiftModifier) ||
+         (key_code == kCKeyCode && modifiers == kCtrlModifier);
+}
+
 // Runs the handler of an item chosen in the row menu.
 inline void run_menu_item(WindowEventHandlers& handlers, MenuItem item) {
   switch (item) {
