@@ -5,24 +5,28 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/browser_opener.h"
 #include "app/qt_text.h"
 #include "app/qt_window_services.h"
 #include "app/report_list.h"
@@ -697,16 +701,45 @@ TEST_F(MainWindowTest, QtOwnTextsAreChineseAndTheFontDrawsChinese) {
   }
 }
 
-// Stands in for the desktop's browser.
-class UrlReceiver : public QObject {
-  Q_OBJECT
+// Puts an xdg-open of the test's own first on the search path while it lives: one that writes
+// each argument it is given on a line of a file and ends with a status, or none at all.
+class OpenerOnPath {
  public:
-  std::vector<QUrl> urls;
- public slots:
-  void open(const QUrl& url) { urls.push_back(url); }
+  explicit OpenerOnPath(std::optional<int> exit_status, int seconds_before = 0)
+      : path_before_(qgetenv("PATH")) {
+    if (exit_status) {
+      QFile script(folder_.filePath("xdg-open"));
+      EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+      script.write(
+          QString("#!/bin/sh\nsleep %1\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '%2'; "
+                  "done\nexit %3\n")
+              .arg(seconds_before)
+              .arg(arguments_file())
+              .arg(*exit_status)
+              .toUtf8());
+      script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // Without an opener of its own, nothing else on the path may stand in for one.
+    qputenv("PATH",
+            exit_status ? folder_.path().toUtf8() + ':' + path_before_ : folder_.path().toUtf8());
+  }
+  ~OpenerOnPath() { qputenv("PATH", path_before_); }
+  OpenerOnPath(const OpenerOnPath&) = delete;
+  OpenerOnPath& operator=(const OpenerOnPath&) = delete;
+
+  QString arguments_file() const { return folder_.filePath("arguments"); }
+  QStringList arguments() const {
+    QFile file(arguments_file());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+  }
+
+ private:
+  QTemporaryDir folder_;
+  QByteArray path_before_;
 };
 
-TEST_F(MainWindowTest, MessageBoxClipboardAndBrowserGetWhatTheHandlersHandOver) {
+TEST_F(MainWindowTest, MessageBoxAndClipboardGetWhatTheHandlersHandOver) {
   QString caption;
   QString text;
   QString button;
@@ -728,38 +761,59 @@ TEST_F(MainWindowTest, MessageBoxClipboardAndBrowserGetWhatTheHandlersHandOver) 
 
   services.set_clipboard_text(gbk_from_utf8("http://127.0.0.1/帖子"));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), qstring("http://127.0.0.1/帖子"));
+}
 
-  UrlReceiver browser;
-  for (const char* scheme : {"http", "https", "file", "javascript"}) {
-    QDesktopServices::setUrlHandler(scheme, &browser, "open");
+// Web addresses go to the desktop's opener, nothing else does; whether a browser could be
+// started is known from the opener: missing, or ending in failure, it could not.
+TEST_F(MainWindowTest, BrowserGetsWebAddressesAndSaysWhetherItStarted) {
+  struct Case {
+    const char* what;
+    std::optional<int> opener_status;  // none: no opener at all
+    const char* url;
+    bool want_opened;
+    QStringList want_arguments;
+  };
+  const Case kCases[] = {
+      {"http",
+       0,
+       "http://127.0.0.1/thread-1-1-1.html",
+       true,
+       {"http://127.0.0.1/thread-1-1-1.html"}},
+      {"https", 0, "https://127.0.0.1/a", true, {"https://127.0.0.1/a"}},
+      {"a file", 0, "file:///etc/passwd", false, {}},
+      {"a script", 0, "javascript:alert(1)", false, {}},
+      {"nothing", 0, "", false, {}},
+      {"an opener that fails", 3, "http://127.0.0.1/b", false, {"http://127.0.0.1/b"}},
+      {"no opener", std::nullopt, "http://127.0.0.1/c", false, {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const OpenerOnPath opener(c.opener_status);
+    EXPECT_EQ(services.open_url(c.url), c.want_opened);
+    EXPECT_EQ(opener.arguments(), c.want_arguments);
   }
-  for (const char* url : {"http://127.0.0.1/thread-1-1-1.html", "https://127.0.0.1/a",
-                          "file:///etc/passwd", "javascript:alert(1)", ""}) {
-    services.open_url(url);
-  }
-  for (const char* scheme : {"http", "https", "file", "javascript"}) {
-    QDesktopServices::unsetUrlHandler(scheme);
-  }
-  EXPECT_EQ(browser.urls, (std::vector<QUrl>{QUrl("http://127.0.0.1/thread-1-1-1.html"),
-                                             QUrl("https://127.0.0.1/a")}));
+}
+
+// An opener that runs the browser and waits for it is taken to have started it, within a moment.
+TEST_F(MainWindowTest, OpenerStillRunningAfterAMomentHasStartedTheBrowser) {
+  const OpenerOnPath opener(0, 5);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(services.open_url("http://127.0.0.1/thread-1-1-1.html"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kOpenerVerdictTime + std::chrono::seconds(1));
 }
 
 // A page chooses the text of a row's address, so it must reach the desktop's opener whole, as
 // one URL: a shell command line would split it at ";" and run what "$(...)" and "`...`" hold.
-// Qt's opener on X11 starts xdg-open with the URL as one argument, without a shell.
 TEST_F(MainWindowTest, AddressWithShellMetacharactersReachesTheOpenerWhole) {
   const Text query = "h=a;touch${IFS}x|id&`id`$(id)'\"<> b";
-  UrlReceiver browser;
-  QDesktopServices::setUrlHandler("http", &browser, "open");
-  services.open_url("http://127.0.0.1/thread-1.html?" + query);
-  QDesktopServices::unsetUrlHandler("http");
-  ASSERT_EQ(browser.urls.size(), 1u);
-  EXPECT_EQ(browser.urls[0].path(), "/thread-1.html");
-  EXPECT_EQ(browser.urls[0].query(QUrl::FullyDecoded), QString::fromLatin1(query));
+  const OpenerOnPath opener(0);
+  EXPECT_TRUE(services.open_url("http://127.0.0.1/thread-1.html?" + query));
+  ASSERT_EQ(opener.arguments().size(), 1);
+  const QUrl handed_over(opener.arguments()[0]);
+  EXPECT_EQ(handed_over.path(), "/thread-1.html");
+  EXPECT_EQ(handed_over.query(QUrl::FullyDecoded), QString::fromLatin1(query));
 }
 
 }  // namespace
 
 }  // namespace app
-
-#include "main_window_test.moc"

@@ -1,7 +1,6 @@
 #include "app/qt_window_services.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -12,6 +11,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "app/browser_opener.h"
 #include "app/qt_text.h"
 #include "app/report_list.h"
 #include "text/runtime_error.h"
@@ -176,11 +176,12 @@ void QtWindowServices::set_clipboard_text(const Text& text) {
 }
 
 // Only web addresses go to the desktop: a list cell could hold a file path or a command URL.
-void QtWindowServices::open_url(const Text& url) {
+bool QtWindowServices::open_url(const Text& url) {
   const QUrl address(qstring_from_text(url));
-  if (address.isValid() && (address.scheme() == "http" || address.scheme() == "https")) {
-    QDesktopServices::openUrl(address);
+  if (!address.isValid() || (address.scheme() != "http" && address.scheme() != "https")) {
+    return false;
   }
+  return open_in_browser(address, [this] { return window_.wait_a_moment(); });
 }
 
 void QtWindowServices::raise_runtime_error(int32_t number) { text::raise_runtime_error(number); }

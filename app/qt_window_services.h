@@ -33,7 +33,7 @@ class QtWindowServices final : public window::WindowServices {
   void pop_up_menu(window::Menu menu, bool items_enabled) override;
   void show_message(const text::Text& text) override;
   void set_clipboard_text(const text::Text& text) override;
-  void open_url(const text::Text& url) override;
+  bool open_url(const text::Text& url) override;
   bool wait_a_moment() override { return window_.wait_a_moment(); }
   [[noreturn]] void raise_runtime_error(int32_t number) override;
 

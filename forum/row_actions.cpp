@@ -7,6 +7,7 @@
 namespace forum {
 
 using text::gbk_from_utf8;
+using text::join_texts;
 using text::left_part;
 using text::lower_case_text;
 using text::Text;
@@ -24,6 +25,10 @@ using window::WindowServices;
 namespace {
 
 constexpr int32_t kUrlColumn = 2;
+
+// Browsers take addresses of about two million characters, but a command line takes no
+// argument beyond 128 KiB; a thread's address is well under a hundred characters.
+constexpr size_t kLongestOpenedUrl = 32 * 1024;
 
 int32_t selected_row(const WindowServices& window) {
   return window.read_integer(Control::kThreadList, Property::kSelectedRow);
@@ -69,7 +74,21 @@ void list_key_down(ForumContext& forum, int32_t key_code, int32_t modifiers) {
 }
 
 void open_url(WindowServices& window, const Text& url) {
-  if (is_web_address(url)) window.open_url(url);
+  static const Text not_web = gbk_from_utf8("无法打开：该行的网址不是网页地址");
+  static const Text too_long = gbk_from_utf8("无法打开：该行的网址过长");
+  static const Text no_browser = gbk_from_utf8("无法打开浏览器：");
+  static const Text opened = gbk_from_utf8("已交给浏览器：");
+  if (url.empty()) return;
+  Text note;
+  if (!is_web_address(url)) {
+    note = not_web;
+  } else if (url.size() > kLongestOpenedUrl) {
+    note = too_long;
+  } else {
+    // Said either way, so a note of an earlier failure never stays behind a success.
+    note = join_texts(window.open_url(url) ? opened : no_browser, url);
+  }
+  window.write_text(Control::kStatusNote, Property::kText, note);
 }
 
 }  // namespace forum

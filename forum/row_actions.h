@@ -21,8 +21,11 @@ void copy_selected_url(ForumContext& forum);
 // the row menu, Ctrl+C copies the address; other keys do nothing.
 void list_key_down(ForumContext& forum, int32_t key_code, int32_t modifiers);
 
-// Hands an http or https address to the user's default handler. Anything else (an empty
-// text, another scheme) starts nothing: a page could put any text in a row.
+// Hands an http or https address to the user's default browser. Anything else starts nothing,
+// since a page could put any text in a row: an empty text (no row) says nothing, another
+// scheme or an address too long for a browser's command line says why in the note. The note
+// then names the address handed over, or the one no browser could be started for, so the user
+// can copy it.
 void open_url(window::WindowServices& window, const text::Text& url);
 
 }  // namespace forum

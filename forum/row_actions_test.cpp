@@ -124,28 +124,39 @@ TEST_F(RowActionsTest, RightClickOnEmptyListPopsUpTheMenuAndClosingItDoesNothing
   EXPECT_TRUE(window_.opened_urls().empty());
 }
 
-// A page decides what a row's address cell holds; only web addresses reach the browser.
-TEST_F(RowActionsTest, OnlyHttpAndHttpsAddressesAreOpened) {
+// A page decides what a row's address cell holds; only web addresses of a sane length reach the
+// browser, and the note says what became of the address.
+TEST_F(RowActionsTest, OnlyHttpAndHttpsAddressesAreOpenedAndTheNoteSaysWhatHappened) {
+  const Text thread = "http://127.0.0.1:8098/thread-1-1-1.html";
+  const Text huge = "http://127.0.0.1:8098/thread-1-1-1.html?" + Text(1 << 20, 'a');
   struct Case {
     Text url;
+    bool browser_starts;
     bool opened;
+    Text want_note;  // UTF-8
   };
   const Case kCases[] = {
-      {"http://127.0.0.1:8098/thread-1-1-1.html", true},
-      {"HTTPS://forum.example/forum.php?mod=viewthread&tid=1", true},
-      {"", false},
-      {"file:///etc/passwd", false},
-      {"javascript:alert(1)", false},
-      {"; xdg-open http://x", false},
-      {"$(touch /tmp/x)", false},
-      {"http:/x", false},
-      {"mailto:a@b", false},
+      {thread, true, true, "已交给浏览器：" + thread},
+      {"HTTPS://forum.example/forum.php?mod=viewthread&tid=1", true, true,
+       "已交给浏览器：HTTPS://forum.example/forum.php?mod=viewthread&tid=1"},
+      {thread, false, true, "无法打开浏览器：" + thread},
+      {huge, true, false, "无法打开：该行的网址过长"},
+      {"", true, false, "before"},
+      {"file:///etc/passwd", true, false, "无法打开：该行的网址不是网页地址"},
+      {"javascript:alert(1)", true, false, "无法打开：该行的网址不是网页地址"},
+      {"; xdg-open http://x", true, false, "无法打开：该行的网址不是网页地址"},
+      {"$(touch /tmp/x)", true, false, "无法打开：该行的网址不是网页地址"},
+      {"http:/x", true, false, "无法打开：该行的网址不是网页地址"},
+      {"mailto:a@b", true, false, "无法打开：该行的网址不是网页地址"},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.url);
+    SCOPED_TRACE(c.url.substr(0, 80));
     FakeWindow window;
+    window.control(Control::kStatusNote).text = "before";
+    window.set_browser_starts(c.browser_starts);
     open_url(window, c.url);
     EXPECT_EQ(window.opened_urls().size(), c.opened ? 1u : 0u);
+    EXPECT_EQ(window.control(Control::kStatusNote).text, gbk_from_utf8(c.want_note));
   }
 }
 

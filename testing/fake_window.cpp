@@ -177,7 +177,10 @@ void FakeWindow::show_message(const Text& text) { messages_.push_back(text); }
 
 void FakeWindow::set_clipboard_text(const Text& text) { clipboard_text_ = text; }
 
-void FakeWindow::open_url(const Text& url) { opened_urls_.push_back(url); }
+bool FakeWindow::open_url(const Text& url) {
+  opened_urls_.push_back(url);
+  return browser_starts_;
+}
 
 void FakeWindow::raise_runtime_error(int32_t number) {
   runtime_errors_.push_back(number);

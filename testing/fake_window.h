@@ -57,7 +57,7 @@ class FakeWindow final : public window::WindowServices {
   void pop_up_menu(window::Menu menu, bool items_enabled) override;
   void show_message(const text::Text& text) override;
   void set_clipboard_text(const text::Text& text) override;
-  void open_url(const text::Text& url) override;
+  bool open_url(const text::Text& url) override;
   // A fake has nothing to paint and no input to drop.
   bool wait_a_moment() override { return true; }
   [[noreturn]] void raise_runtime_error(int32_t number) override;
@@ -85,6 +85,8 @@ class FakeWindow final : public window::WindowServices {
   const text::Text& clipboard_text() const { return clipboard_text_; }
   // Every URL handed to open_url, including those the real window would not open.
   const std::vector<text::Text>& opened_urls() const { return opened_urls_; }
+  // Whether open_url finds a browser to start; it does unless told otherwise.
+  void set_browser_starts(bool starts) { browser_starts_ = starts; }
   const std::vector<int32_t>& runtime_errors() const { return runtime_errors_; }
   // Every value written to an integer property of the control, in order, e.g. each position
   // the progress bar was moved to.
@@ -107,6 +109,7 @@ class FakeWindow final : public window::WindowServices {
   bool last_menu_items_enabled_ = false;
   std::vector<text::Text> messages_;
   text::Text clipboard_text_;
+  bool browser_starts_ = true;
   std::vector<text::Text> opened_urls_;
   std::vector<int32_t> runtime_errors_;
   std::multimap<window::Control, int32_t> integer_writes_;

@@ -49,8 +49,9 @@ class WindowServices {
   virtual void show_message(const text::Text& text) = 0;
   // Replaces the clipboard's contents with text; a failure passes silently.
   virtual void set_clipboard_text(const text::Text& text) = 0;
-  // Hands an http or https URL to the user's default handler; anything else is ignored.
-  virtual void open_url(const text::Text& url) = 0;
+  // Hands an http or https URL to the user's default browser. False when no browser could be
+  // started for it, and for anything but an http or https URL, which is never handed over.
+  [[nodiscard]] virtual bool open_url(const text::Text& url) = 0;
   // Called while a handler waits on the network: the window keeps painting and shows the busy
   // cursor, while the user input that comes in meanwhile is dropped and a request to close the
   // window waits for the handler's end. False once the user has asked to cancel the load (Esc,
