@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "forum/form_hash.h"
+#include "forum/forum_message.h"
 #include "forum/forum_page.h"
 #include "forum/forum_site.h"
 #include "forum/list_filling.h"
@@ -70,7 +71,12 @@ void load_listing_page(ForumContext& forum) {
   const int32_t page = settle_requested_page(window, kListingPaging);
   show_load_started(window);
   const ExchangeStatus status = fetch_listing_page(forum, listing_page_url(number_to_text(page)));
-  if (status.page_came()) {
+  const Text message = status.page_came()
+                           ? forum_message(forum.state.page_regex, forum.state.listing_page_text)
+                           : Text();
+  if (!message.empty()) {
+    show_forum_message(window, message);
+  } else if (status.page_came()) {
     show_page_count(forum);
     const int32_t last_row =
         fill_thread_list(window, find_threads(forum.state.page_regex, listing_row_pattern(),

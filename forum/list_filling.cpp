@@ -62,8 +62,8 @@ std::u16string shown_text(const Text& html) {
 
 FoundThreads find_threads(RegexObject& regex, const Text& pattern, const Text& page,
                           ThreadRow (*row_of)(RegexObject& regex, int32_t match)) {
-  regex.find_matches(pattern, page);
   FoundThreads threads;
+  threads.read_whole = regex.find_matches(pattern, page);
   threads.found = regex.match_count();
   threads.rows.reserve(std::min(threads.found, kMostListedRows));
   for (int32_t match = 1; match <= std::min(threads.found, kMostListedRows); ++match) {

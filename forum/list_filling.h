@@ -22,10 +22,12 @@ struct ThreadRow {
 inline constexpr int32_t kMostListedRows = 10'000;
 
 // The threads a page lists: the first kMostListedRows matches of pattern, each read by row_of
-// from the regex's groups, and how many matches the page held.
+// from the regex's groups, how many matches the page held, and whether the search went through
+// the whole page (a search stopped on a bound has no rows).
 struct FoundThreads {
   std::vector<ThreadRow> rows;
   int32_t found = 0;
+  bool read_whole = true;
 };
 FoundThreads find_threads(regex::RegexObject& regex, const text::Text& pattern,
                           const text::Text& page,
