@@ -69,7 +69,7 @@ const ExpectedControl kExpectedControls[] = {
     {"分组框2",     369172217, "QGroupBox",    "main_window", {3, 8, 309, 62},    "关键字搜索", false, false},
     {"编辑框2",     369172232, "QLineEdit",    "分组框2",     {4, 25, 77, 29},    "",           false, true},
     {"按钮4",       369172231, "QPushButton",  "分组框2",     {82, 25, 43, 29},   "搜索",       false, true},
-    {"按钮5",       369172230, "QPushButton",  "分组框2",     {126, 24, 48, 29},  "下一页",     false, true},
+    {"按钮5",       369172230, "QPushButton",  "分组框2",     {126, 24, 48, 29},  "下一页",     true,  true},
     {"按钮6",       369172229, "QPushButton",  "分组框2",     {176, 24, 50, 29},  "上一页",     true,  true},
     {"编辑框3",     369172228, "QLineEdit",    "分组框2",     {228, 22, 23, 32},  "1",          false, true},
     {"标签4",       369172227, "QLabel",       "分组框2",     {254, 27, 13, 32},  "/",          false, false},
@@ -336,6 +336,7 @@ TEST_F(MainWindowTest, TabRunsThroughTheControlsAsLaidOut) {
   const char* const kOrder[] = {"编辑框2", "按钮4", "按钮5",   "按钮6",       "编辑框3", "按钮2",
                                 "按钮3",   "按钮1", "编辑框1", "超级列表框1", "编辑框2"};
   window.control(Control::kSearchPreviousButton)->setEnabled(true);
+  window.control(Control::kSearchNextButton)->setEnabled(true);
   window.control(Control::kListingPreviousButton)->setEnabled(true);
   window.control(Control::kSearchKeywordBox)->setFocus();
   QStringList visited{QApplication::focusWidget()->objectName()};

@@ -20,7 +20,6 @@
 #include "demo_forum/demo_forum_server.h"
 #include "demo_forum/demo_site.h"
 #include "forum/forum_site.h"
-#include "regex/regex_object.h"
 #include "testing/loopback_fixtures.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
@@ -34,8 +33,6 @@ using demo_forum::DemoForumServer;
 using demo_forum::DemoSite;
 using demo_forum::FormHashCheck;
 using forum::search_form_body;
-using forum::search_pager_pattern;
-using regex::RegexObject;
 using test_support::test_certificates;
 using test_support::TestCertificates;
 using text::ByteBuffer;
@@ -159,19 +156,20 @@ void BM_CurlTenListingLoads(benchmark::State& state) {
 }
 BENCHMARK(BM_CurlTenListingLoads)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The requests of a search as the search handler makes them: the form, whose answer (after
-// the redirection) names the search in its pager links, then the result page asked for.
-// Returns the result page's address; empty when the search failed.
+// The requests of a search as the search handler makes them: the form, answered with a
+// redirection to the new search's first result page, then that page. Returns the result page's
+// address; empty when the search failed.
 std::string search(CurlInternetClient& client) {
-  const Text answer = bytes_to_text(
+  const web::WebResult posted =
       fetch_web_page(client, {.url = g_forum->base + "/search.php?searchsubmit=yes",
                               .method = web::Method::kPost,
-                              .text_body = search_form_body(url_encode(kKeyword), {})})
-          .body);
-  RegexObject regex;
-  if (!regex.find_matches(search_pager_pattern(), answer) || regex.match_count() == 0) return {};
-  const std::string result_url =
-      g_forum->base + "/search.php?" + regex.submatch_text(1, 1) + regex.submatch_text(1, 2) + "1";
+                              .text_body = search_form_body(url_encode(kKeyword), {}),
+                              .no_redirect = true});
+  const std::string& head = posted.raw_headers;
+  const size_t location = head.find("\r\nLocation: ");
+  if (location == std::string::npos) return {};
+  const size_t start = location + 12;
+  const std::string result_url = head.substr(start, head.find("\r\n", start) - start);
   return fetch_web_page(client, {.url = result_url}).body.empty() ? std::string() : result_url;
 }
 
@@ -187,22 +185,19 @@ void BM_Search(benchmark::State& state) {
 BENCHMARK(BM_Search)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The same requests from curl after a first page has opened the connection: the form with its
-// redirection followed, then the result page of an earlier search for the same keyword.
+// redirection followed to the result page.
 void BM_CurlSearch(benchmark::State& state) {
-  CurlInternetClient client({.ca_file = g_forum->authority});
-  const std::string result_url = search(client);
   const std::string requests =
       curl_request(listing_url(1)) + " --next" +
       curl_request(g_forum->base + "/search.php?searchsubmit=yes",
-                   "-L -d '" + search_form_body(url_encode(kKeyword), {}) + "'") +
-      " --next" + curl_request(result_url);
+                   "-L -d '" + search_form_body(url_encode(kKeyword), {}) + "'");
   for (auto _ : state) {
     const std::vector<double> times = curl_times(requests);
-    if (times.size() != 3) {
+    if (times.size() != 2) {
       state.SkipWithError("curl failed");
       break;
     }
-    state.SetIterationTime(times[1] + times[2]);
+    state.SetIterationTime(times[1]);
   }
 }
 BENCHMARK(BM_CurlSearch)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -243,7 +238,10 @@ int main(int argc, char** argv) {
   g_forum = &forum;
   const DemoSite site = build_demo_site(forum.base);
   // The benchmark times the requests, not the form token: the fixed one is taken.
-  std::thread serving([&] { server.serve(site, false, FormHashCheck::kFixedToken); });
+  std::thread serving([&] {
+    server.serve(site, {.form_hash_check = FormHashCheck::kFixedToken,
+                        .search_interval = std::chrono::seconds(0)});
+  });
   while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
   benchmark::Initialize(&argc, argv);

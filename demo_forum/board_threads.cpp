@@ -261,6 +261,40 @@ std::vector<BoardThread> pinned_threads() {
   return threads;
 }
 
+std::vector<BoardThread> other_board_threads() {
+  struct Other {
+    int32_t tid;
+    std::string_view title;
+    std::string_view author;
+    std::chrono::minutes last_post;  // since 2023-6-18 00:00
+  };
+  constexpr Other kOthers[] = {
+      {60001, "求一份 Java 聊天室源码，能跑就行"sv, "小白求带"sv,
+       std::chrono::minutes{23 * 60 + 30}},
+      {60002, "JSON 和 XML 哪个更适合做配置？"sv, "老王"sv, std::chrono::minutes{20 * 60 + 5}},
+      {60003, "Python 读 json 文件中文乱码怎么办"sv, "夜猫子"sv, std::chrono::minutes{15 * 60}},
+      {60004, "C++ 源码编译报错求助"sv, "随风"sv, std::chrono::minutes{9 * 60 + 45}},
+  };
+  std::vector<BoardThread> threads;
+  for (const Other& other : kOthers) {
+    BoardThread thread;
+    thread.tid = other.tid;
+    thread.fid = kOtherBoardId;
+    thread.title = gbk_from_utf8(other.title);
+    thread.author = gbk_from_utf8(other.author);
+    thread.author_uid = 2000 + other.tid % 100;
+    thread.author_color = "#0099FF";
+    thread.posted_on = "2023-6-18";
+    thread.last_post_at = forum_time(other.last_post, true);
+    thread.last_post_time = unix_time(other.last_post);
+    thread.last_poster = thread.author;
+    thread.replies = 3;
+    thread.views = 120;
+    threads.push_back(std::move(thread));
+  }
+  return threads;
+}
+
 bool has_new_replies(const BoardThread& thread, int64_t last_visit) {
   return thread.last_post_time > last_visit;
 }

@@ -12,6 +12,8 @@ namespace demo_forum {
 // benchmark sees the same board.
 
 inline constexpr int32_t kBoardId = 98;
+// The board next to it, whose few threads only a search over every board finds.
+inline constexpr int32_t kOtherBoardId = 97;
 inline constexpr int32_t kListingPageCount = 37;
 inline constexpr int32_t kThreadsPerListingPage = 20;
 // 36 full listing pages and 13 threads on the last one.
@@ -35,6 +37,7 @@ enum class ThreadSpecial : int32_t { kNone, kPoll, kTrade, kReward, kActivity, k
 // and ', which the pages write as entities.
 struct BoardThread {
   int32_t tid = 0;
+  int32_t fid = kBoardId;  // the board the thread stands in
   text::Text title;
   text::Text author;  // empty for a thread posted anonymously
   int32_t author_uid = 0;
@@ -54,6 +57,11 @@ struct BoardThread {
   // in its category, and of every board.
   int32_t display_order = 0;
 };
+
+// The threads of board kOtherBoardId, latest reply first. Their titles hold keywords that the
+// board's own titles hold too ("源码", "JSON", "json"), so a search over every board lists them
+// among the board's threads.
+std::vector<BoardThread> other_board_threads();
 
 // Whether a visitor who last came at last_visit (a Unix time) sees the thread marked as having
 // new replies: it was replied to since.

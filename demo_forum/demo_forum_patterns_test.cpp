@@ -25,8 +25,9 @@ namespace demo_forum {
 
 using forum::listing_row_pattern_for;
 using forum::page_count_pattern;
-using forum::search_pager_pattern;
+using forum::search_page_link_pattern;
 using forum::search_row_pattern_for;
+using forum::without_highlight_markup;
 using regex::RegexObject;
 using test_support::LoopbackForum;
 using text::gbk_from_utf8;
@@ -42,7 +43,8 @@ class DemoForumPatternsTest : public testing::Test {
  protected:
   // The search is posted with the fixed token, without reading a page first.
   static void SetUpTestSuite() {
-    forum_ = std::make_unique<LoopbackForum>(FormHashCheck::kFixedToken);
+    forum_ = std::make_unique<LoopbackForum>(
+        ServeOptions{.form_hash_check = FormHashCheck::kFixedToken});
   }
   static void TearDownTestSuite() { forum_.reset(); }
 
@@ -57,12 +59,19 @@ class DemoForumPatternsTest : public testing::Test {
   static Text post_search(const Text& keyword) {
     const httplib::Result answer = forum_->client().Post(
         "/search.php?searchsubmit=yes",
-        "mod=forum&formhash=d2f09c7e&srchtype=title&srhfid=98&srhlocality=forum%3A%3Aforumdisplay"
-        "&srchtxt=" +
+        "mod=forum&formhash=d2f09c7e&srchtype=title&srhfid=98&srchfid%5B%5D=98&srhlocality="
+        "forum%3A%3Aforumdisplay&srchtxt=" +
             url_encode(keyword) + "&searchsubmit=true",
         "application/x-www-form-urlencoded");
     if (!answer || answer->status != 302) return {};
     return get(answer->get_header_value("Location").substr(site().base_url.size()));
+  }
+
+  // The number of the search whose result page this is, from its pager's links (0 without).
+  static int32_t searchid_of(const Text& page) {
+    RegexObject regex;
+    if (!regex.find_matches(R"re(searchid=(\d+))re", page)) return 0;
+    return text::text_to_integer(regex.submatch_text(1, 1));
   }
 
   static std::unique_ptr<LoopbackForum> forum_;
@@ -129,7 +138,7 @@ size_t titles_holding(const std::vector<BoardThread>& threads, const std::string
 
 TEST_F(DemoForumPatternsTest, SearchPatternsReadThePageCountAndExactlyTheGeneratedRows) {
   const char* const kKeywords[] = {
-      "源码",        // many result pages, and titles holding the keyword twice
+      "源码",        // more than ten result pages, and titles holding the keyword twice
       "jSoN",        // ASCII in mixed case: "JSON", "Json" and "json" titles
       "Tom's",       // one result page, an entity in the title
       "不存在的词",  // nothing found
@@ -144,16 +153,20 @@ TEST_F(DemoForumPatternsTest, SearchPatternsReadThePageCountAndExactlyTheGenerat
     const Text answer = post_search(keyword);
     ASSERT_FALSE(answer.empty());
     RegexObject regex;
-    ASSERT_TRUE(regex.find_matches(search_pager_pattern(), answer));
-    const int32_t page_count = regex.match_count() + 1;
-    ASSERT_EQ(page_count, search_page_count(hits.size()));
-    const Text query = join_texts(regex.submatch_text(1, 1), regex.submatch_text(1, 2));
+    const int32_t page_count = search_page_count(hits.size());
+    // Beyond ten pages the forum states the count; up to ten its pager links every other page.
+    if (page_count > kPagerPages) {
+      ASSERT_TRUE(regex.find_matches(page_count_pattern(), answer));
+      EXPECT_EQ(regex.submatch_text(1, 1), std::to_string(page_count));
+    } else {
+      ASSERT_TRUE(regex.find_matches(search_page_link_pattern(), answer));
+      EXPECT_EQ(regex.match_count(), page_count == 1 ? 0 : page_count);  // with "next"
+    }
+    const std::string query = "/search.php?" + search_query(searchid_of(answer)) + "&page=";
 
     for (int32_t page = 1; page <= page_count; ++page) {
       SCOPED_TRACE(page);
-      // With one page there is no pager to take the address from; its rows are in the answer.
-      const Text result =
-          page_count == 1 ? answer : get(join_texts("/search.php?", query, std::to_string(page)));
+      const Text result = page == 1 ? answer : get(query + std::to_string(page));
       const size_t first = static_cast<size_t>(page - 1) * kResultsPerPage;
       const size_t end = std::min(hits.size(), first + kResultsPerPage);
       ASSERT_TRUE(regex.find_matches(search_row_pattern_for(site().base_url), result));
@@ -165,12 +178,9 @@ TEST_F(DemoForumPatternsTest, SearchPatternsReadThePageCountAndExactlyTheGenerat
         EXPECT_EQ(join_texts(site().base_url, "/", regex.submatch_text(match, 1),
                              regex.submatch_text(match, 2), regex.submatch_text(match, 3)),
                   result_thread_url(site().base_url, thread.tid, keyword));
-        EXPECT_EQ(join_texts(regex.submatch_text(match, 4), regex.submatch_text(match, 5),
-                             regex.submatch_text(match, 6)),
+        EXPECT_EQ(without_highlight_markup(regex.submatch_text(match, 4)),
                   html_escape(thread.title));
-        EXPECT_EQ(lower_case_text(regex.submatch_text(match, 5)),
-                  lower_case_text(html_escape(keyword)));
-        EXPECT_EQ(regex.submatch_text(match, 7), html_escape(shown_author(thread)));
+        EXPECT_EQ(regex.submatch_text(match, 5), html_escape(shown_author(thread)));
         anonymous_listed = anonymous_listed || thread.author.empty();
       }
     }

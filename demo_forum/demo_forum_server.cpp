@@ -37,7 +37,7 @@ constexpr size_t kKeptSearches = 1024;
 // The searches created so far, shared by the server's worker threads.
 class SearchStore {
  public:
-  std::shared_ptr<const TitleSearch> add(Text keyword, std::vector<int32_t> hits) {
+  std::shared_ptr<const TitleSearch> add(Text keyword, std::vector<const BoardThread*> hits) {
     std::lock_guard lock(mutex_);
     auto search = std::make_shared<TitleSearch>();
     search->searchid = next_id_++;
@@ -104,6 +104,7 @@ Text session_form_hash(std::string_view session_key) {
 // What the forum knows of the visitor behind a request, from its cookies; a visitor without
 // them is given new ones, sent back with the answer.
 struct Visit {
+  Text session_key;
   Text form_hash;  // the token the visitor's pages carry and its search must post
   int64_t last_visit = kFirstVisitLastVisit;
   std::vector<std::string> new_cookies;  // Set-Cookie values
@@ -121,6 +122,7 @@ class Sessions {
       session_key = session_id(static_cast<int32_t>(next_session_.fetch_add(1)) + 1) + "sk";
       visit.new_cookies.push_back("cz_2132_saltkey=" + session_key + "; path=/; HttpOnly");
     }
+    visit.session_key = session_key;
     visit.form_hash =
         check_ == FormHashCheck::kSession ? session_form_hash(session_key) : Text(kFormHash);
     const Text last_visit = cookie_value(cookies, "cz_2132_lastvisit");
@@ -138,6 +140,52 @@ class Sessions {
   FormHashCheck check_;
   std::atomic<uint32_t> next_session_{0};
 };
+
+// When each session last started a search, so that it starts the next one no sooner than the
+// interval allows.
+class SearchPacing {
+ public:
+  explicit SearchPacing(std::chrono::seconds interval) : interval_(interval) {}
+
+  // Whether the session may start a search now; if so, the search counts from now.
+  bool may_search(const Text& session_key) {
+    if (interval_.count() == 0) return true;
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(mutex_);
+    const auto last = last_search_.find(session_key);
+    if (last != last_search_.end() && now - last->second < interval_) return false;
+    // Visitors without cookies get a new session each time; the forum forgets old ones too.
+    if (last_search_.size() >= kKeptSessions) last_search_.clear();
+    last_search_[session_key] = now;
+    return true;
+  }
+
+ private:
+  static constexpr size_t kKeptSessions = 4096;
+  std::chrono::seconds interval_;
+  std::mutex mutex_;
+  std::map<Text, std::chrono::steady_clock::time_point> last_search_;
+};
+
+// The threads a search for keyword finds, latest reply first: those of the boards the form
+// names in "srchfid[]", or of every board when it names none.
+std::vector<const BoardThread*> search_hits(const DemoSite& site, const Text& keyword,
+                                            const std::vector<Text>& boards) {
+  const auto searched = [&boards](int32_t fid) {
+    return boards.empty() ||
+           std::find(boards.begin(), boards.end(), std::to_string(fid)) != boards.end();
+  };
+  std::vector<const BoardThread*> hits;
+  for (const std::vector<BoardThread>* threads : {&site.threads, &site.other_threads}) {
+    for (const int32_t i : title_search_hits(*threads, keyword)) {
+      if (searched((*threads)[i].fid)) hits.push_back(&(*threads)[i]);
+    }
+  }
+  std::stable_sort(hits.begin(), hits.end(), [](const BoardThread* a, const BoardThread* b) {
+    return a->last_post_time > b->last_post_time;
+  });
+  return hits;
+}
 
 // Takes the page by value so that a generated page of many megabytes is moved, not copied. The
 // pages are built with the fixed token in their forms; the visitor's own goes in its place.
@@ -173,6 +221,7 @@ struct DemoForumServer::Impl {
   SearchStore searches;
   HandshakeCounts handshakes;
   std::unique_ptr<Sessions> sessions;
+  std::unique_ptr<SearchPacing> pacing;
 };
 
 DemoForumServer::DemoForumServer() : impl_(std::make_unique<Impl>()) {
@@ -193,16 +242,17 @@ int DemoForumServer::bind_loopback(int port) {
   return impl_->server->bind_to_port("127.0.0.1", port) ? port : -1;
 }
 
-bool DemoForumServer::serve(const DemoSite& site, bool log_requests,
-                            FormHashCheck form_hash_check) {
+bool DemoForumServer::serve(const DemoSite& site, const ServeOptions& options) {
   httplib::Server& server = *impl_->server;
   server.set_keep_alive_max_count(kRequestsPerConnection);
   // A response goes out in pieces (head, then body); without this the second piece would wait
   // for the client's delayed acknowledgement of the first on a connection kept open.
   server.set_tcp_nodelay(true);
   SearchStore& searches = impl_->searches;
-  impl_->sessions = std::make_unique<Sessions>(form_hash_check);
+  impl_->sessions = std::make_unique<Sessions>(options.form_hash_check);
   Sessions& sessions = *impl_->sessions;
+  impl_->pacing = std::make_unique<SearchPacing>(options.search_interval);
+  SearchPacing& pacing = *impl_->pacing;
 
   server.Get(R"(/forum-98-(\d{1,9})\.html)", [&site, &sessions](const httplib::Request& request,
                                                                 httplib::Response& response) {
@@ -236,11 +286,12 @@ bool DemoForumServer::serve(const DemoSite& site, bool log_requests,
     answer_page(response, thread_page(site.base_url, *thread), sessions.visit_of(request));
   });
 
-  server.Post("/search.php", [&site, &searches, &sessions](const httplib::Request& request,
-                                                           httplib::Response& response) {
+  server.Post("/search.php", [&site, &searches, &sessions, &pacing](const httplib::Request& request,
+                                                                    httplib::Response& response) {
     static const Text kBadFormHash = gbk_from_utf8(
         "您的请求来路不正确或表单验证串不符，无法提交。请尝试使用标准的 web 浏览器进行操作。");
     static const Text kNoKeyword = gbk_from_utf8("抱歉，您尚未输入搜索关键字。");
+    static const Text kTooSoon = gbk_from_utf8("抱歉，您在 10 秒内只能进行一次搜索");
     const Visit visit = sessions.visit_of(request);
     if (form_field(request.body, "formhash") != visit.form_hash) {
       response.status = 503;
@@ -252,7 +303,12 @@ bool DemoForumServer::serve(const DemoSite& site, bool log_requests,
       answer_page(response, message_page(site.base_url, kNoKeyword), visit);
       return;
     }
-    std::vector<int32_t> hits = title_search_hits(site.threads, keyword);
+    if (!pacing.may_search(visit.session_key)) {
+      answer_page(response, message_page(site.base_url, kTooSoon), visit);
+      return;
+    }
+    std::vector<const BoardThread*> hits =
+        search_hits(site, keyword, form_fields(request.body, "srchfid[]"));
     const auto search = searches.add(std::move(keyword), std::move(hits));
     for (const std::string& cookie : visit.new_cookies) response.set_header("Set-Cookie", cookie);
     response.set_header("Set-Cookie",
@@ -260,15 +316,21 @@ bool DemoForumServer::serve(const DemoSite& site, bool log_requests,
     response.set_redirect(first_result_url(site.base_url, *search), 302);
   });
 
+  // A search the forum no longer keeps, or never made, is answered with its message page.
   server.Get("/search.php", [&site, &searches, &sessions](const httplib::Request& request,
                                                           httplib::Response& response) {
+    static const Text kExpired = gbk_from_utf8("指定的搜索不存在或已过期，请返回重新搜索");
     const std::optional<int32_t> searchid = query_integer(request, "searchid");
-    const auto search = searchid ? searches.find(*searchid) : nullptr;
-    if (request.get_param_value("mod") != "forum" || !search) return answer_not_found(response);
-    answer_page(response,
-                search_result_page(site.base_url, site.threads, *search,
-                                   query_integer(request, "page").value_or(1)),
-                sessions.visit_of(request));
+    if (request.get_param_value("mod") != "forum" || !searchid) {
+      return answer_not_found(response);
+    }
+    const Visit visit = sessions.visit_of(request);
+    const auto search = searches.find(*searchid);
+    if (!search) return answer_page(response, message_page(site.base_url, kExpired), visit);
+    answer_page(
+        response,
+        search_result_page(site.base_url, *search, query_integer(request, "page").value_or(1)),
+        visit);
   });
 
   // Every answer of status 400 or more passes here; only a 404 has its page written here.
@@ -279,7 +341,7 @@ bool DemoForumServer::serve(const DemoSite& site, bool log_requests,
         }
       });
 
-  if (log_requests) {
+  if (options.log_requests) {
     server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
       std::fprintf(stderr, "demo-forum: %s %s %s %d %zu\n", request.remote_addr.c_str(),
                    request.method.c_str(), request.target.c_str(), response.status,

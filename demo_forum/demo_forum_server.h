@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -18,11 +19,24 @@ enum class FormHashCheck {
   kFixedToken,
 };
 
+// As the forum's stock settings have it: a session may start one new search every 10 seconds.
+inline constexpr std::chrono::seconds kStockSearchInterval{10};
+
+// How the server answers.
+struct ServeOptions {
+  bool log_requests = false;  // one line per request on stderr
+  FormHashCheck form_hash_check = FormHashCheck::kSession;
+  // The least time between two new searches of one session; zero lets every search through.
+  std::chrono::seconds search_interval = kStockSearchInterval;
+};
+
 // The demo forum's HTTP server on 127.0.0.1. It answers every page as GBK with
 // "Content-Type: text/html; charset=gbk":
 //   GET  /forum-98-N.html[?rows=R]      listing page N (1..37), R rows for benchmarks
-//   POST /search.php?searchsubmit=yes   the title-search form: 302 to the first result page
-//   GET  /search.php?mod=forum&searchid=ID&...&page=P   a result page
+//   POST /search.php?searchsubmit=yes   the title-search form: 302 to the first result page,
+//                                       or the message page for a search too soon after the last
+//   GET  /search.php?mod=forum&searchid=ID&...&page=P   a result page, or the message page for a
+//                                       search it no longer keeps
 //   GET  /thread-T-1-N.html, /forum.php?mod=viewthread&tid=T   a thread
 // and 404 with an error page to anything else. Like the forum, it gives a new visitor a session
 // cookie and a last-visit cookie (an hour ago); the rows of threads replied to since the
@@ -53,10 +67,9 @@ class DemoForumServer {
   // cannot be bound.
   int bind_loopback(int port);
 
-  // Answers requests with site's pages until stop(); site must outlive it. With log_requests,
-  // writes one line per request to stderr. False when not bound or when listening failed.
-  bool serve(const DemoSite& site, bool log_requests,
-             FormHashCheck form_hash_check = FormHashCheck::kSession);
+  // Answers requests with site's pages until stop(); site must outlive it. False when not bound
+  // or when listening failed.
+  bool serve(const DemoSite& site, const ServeOptions& options);
 
   // Makes serve() return; callable from any thread.
   void stop();

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "demo_forum/board_threads.h"
 #include "demo_forum/html_text.h"
@@ -28,7 +31,8 @@ class DemoForumServerTest : public testing::Test {
  protected:
   // The search is posted with the fixed token, without reading a page first.
   static void SetUpTestSuite() {
-    forum_ = std::make_unique<LoopbackForum>(FormHashCheck::kFixedToken);
+    forum_ = std::make_unique<LoopbackForum>(
+        ServeOptions{.form_hash_check = FormHashCheck::kFixedToken});
   }
   static void TearDownTestSuite() { forum_.reset(); }
 
@@ -38,10 +42,11 @@ class DemoForumServerTest : public testing::Test {
 std::unique_ptr<LoopbackForum> DemoForumServerTest::forum_;
 
 // The search form exactly as the program posts it, every byte of the keyword percent-encoded.
-std::string search_form(const Text& keyword, const char* formhash = kFormHash) {
-  return std::string("mod=forum&formhash=") + formhash +
-         "&srchtype=title&srhfid=98&srhlocality=forum%3A%3Aforumdisplay&srchtxt=" +
-         url_encode(keyword) + "&searchsubmit=true";
+std::string search_form(const Text& keyword, const char* formhash = kFormHash,
+                        const std::string& boards = "&srhfid=98&srchfid%5B%5D=98") {
+  return std::string("mod=forum&formhash=") + formhash + "&srchtype=title" + boards +
+         "&srhlocality=forum%3A%3Aforumdisplay&srchtxt=" + url_encode(keyword) +
+         "&searchsubmit=true";
 }
 
 // The token in a page's search form.
@@ -90,7 +95,8 @@ TEST_F(DemoForumServerTest, AnswersEveryAddressWithGbkHtmlAndUnknownOnesWithNotF
       {"GET", "/forum.php?mod=viewthread&tid=1", "", 404, kNotFound},
       {"GET", "/forum.php?mod=forumdisplay&fid=98", "", 404, kNotFound},
       {"GET", "/search.php?1", "", 404, kNotFound},
-      {"GET", "/search.php?mod=forum&searchid=1&page=1", "", 404, kNotFound},
+      {"GET", "/search.php?mod=forum&searchid=1&page=1", "", 200, "指定的搜索不存在或已过期"},
+      {"GET", "/search.php?mod=forum&page=1", "", 404, kNotFound},
       {"GET", "/", "", 404, kNotFound},
       {"POST", "/forum-98-1.html", "", 404, kNotFound},
   };
@@ -128,6 +134,94 @@ TEST_F(DemoForumServerTest, SearchPostSetsSessionCookieAndRedirectsToANewSearch)
         client.Get(location.substr(forum_->site().base_url.size()).c_str());
     ASSERT_TRUE(first_page);
     EXPECT_EQ(first_page->status, 200);
+  }
+}
+
+// The thread numbers of a result page's rows, in order.
+std::vector<int32_t> result_tids(const std::string& page) {
+  std::vector<int32_t> tids;
+  const std::string item = "<li class=\"pbw\" id=\"";
+  for (size_t at = page.find(item); at != std::string::npos; at = page.find(item, at + 1)) {
+    tids.push_back(std::stoi(page.substr(at + item.size())));
+  }
+  return tids;
+}
+
+// The search looks in the boards "srchfid[]" names, and in every board without it: "srhfid"
+// only preselects the forum's board menu.
+TEST_F(DemoForumServerTest, SrchfidRestrictsTheBoardsSearchedAndSrhfidAloneDoesNot) {
+  const Text keyword = gbk_from_utf8("源码");
+  const std::vector<BoardThread>& others = forum_->site().other_threads;
+  const std::vector<int32_t> other_hits = title_search_hits(others, keyword);
+  ASSERT_FALSE(other_hits.empty());
+  struct Case {
+    const char* boards;
+    bool want_other_board;
+  };
+  const Case kCases[] = {
+      {"&srhfid=98&srchfid%5B%5D=98", false},
+      {"&srchfid[]=98", false},
+      {"&srhfid=98", true},
+      {"", true},
+      {"&srchfid%5B%5D=98&srchfid%5B%5D=97", true},
+  };
+  httplib::Client client = forum_->client();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.boards);
+    const httplib::Result answer =
+        client.Post("/search.php?searchsubmit=yes", search_form(keyword, kFormHash, c.boards),
+                    "application/x-www-form-urlencoded");
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->status, 302);
+    std::set<int32_t> listed;
+    const std::string location =
+        answer->get_header_value("Location").substr(forum_->site().base_url.size());
+    // A page beyond the last is the last page again.
+    std::vector<int32_t> previous;
+    for (int page = 1; page <= 40; ++page) {
+      const httplib::Result result =
+          client.Get((location + "&page=" + std::to_string(page)).c_str());
+      ASSERT_TRUE(result);
+      const std::vector<int32_t> tids = result_tids(result->body);
+      if (tids == previous) break;
+      listed.insert(tids.begin(), tids.end());
+      previous = tids;
+    }
+    for (const int32_t i : other_hits) {
+      EXPECT_EQ(listed.count(others[i].tid) == 1, c.want_other_board) << others[i].tid;
+    }
+    EXPECT_GT(listed.size(), other_hits.size());
+  }
+}
+
+// As the forum's stock settings have it, a session starts one new search every 10 seconds and
+// is told so otherwise; the interval can be turned off.
+TEST(DemoForumSearchInterval, ASessionSearchesOnceInTenSecondsUnlessTurnedOff) {
+  for (const bool interval : {true, false}) {
+    SCOPED_TRACE(interval ? "stock interval" : "no interval");
+    LoopbackForum forum(
+        ServeOptions{.form_hash_check = FormHashCheck::kFixedToken,
+                     .search_interval = interval ? kStockSearchInterval : std::chrono::seconds(0)});
+    httplib::Client client = forum.client();
+    const auto search = [&](const std::string& session) {
+      return client.Post("/search.php?searchsubmit=yes", {{"Cookie", "cz_2132_saltkey=" + session}},
+                         search_form("json"), "application/x-www-form-urlencoded");
+    };
+    const httplib::Result first = search("sessionA");
+    const httplib::Result again = search("sessionA");
+    const httplib::Result other = search("sessionB");
+    ASSERT_TRUE(first && again && other);
+    EXPECT_EQ(first->status, 302);
+    EXPECT_EQ(other->status, 302);
+    if (interval) {
+      EXPECT_EQ(again->status, 200);
+      EXPECT_NE(utf8_from_gbk(again->body)
+                    .find("<div id=\"messagetext\" class=\"alert_error\">\n<p>抱歉，您在 10 "
+                          "秒内只能进行一次搜索</p>"),
+                std::string::npos);
+    } else {
+      EXPECT_EQ(again->status, 302);
+    }
   }
 }
 

@@ -167,30 +167,86 @@ TEST(HtmlEscape, WritesMarkupCharactersAsEntities) {
   EXPECT_EQ(html_escape("Tom's <a> & \"b\""), "Tom&#039;s &lt;a&gt; &amp; &quot;b&quot;");
 }
 
-TEST(HighlightTitle, CutsAroundFirstOccurrenceOnly) {
-  const Text kSource = gbk_from_utf8("源码");
+// As the forum does: within the escaped title, every place of the escaped keyword in its own
+// letter case, so a reference can be split and a keyword in another case is left alone.
+TEST(HighlightedTitle, HighlightsEveryPlaceOfTheKeywordInItsOwnCase) {
+  const auto hl = [](const std::string& keyword_utf8) {
+    return "<strong><font color=\"#ff0000\">" + keyword_utf8 + "</font></strong>";
+  };
   struct Case {
-    Text title, keyword, before, found, after;
+    std::string title, keyword, want;  // UTF-8
   };
   const Case kCases[] = {
-      {gbk_from_utf8("【源码分享】下载器【源码】"), kSource, gbk_from_utf8("【"), kSource,
-       gbk_from_utf8("分享】下载器【源码】")},
-      {gbk_from_utf8("Json解析器"), "jSON", "", "Json", gbk_from_utf8("解析器")},
-      {"a JSON b", "json", "a ", "JSON", " b"},
-      {gbk_from_utf8("无关标题"), kSource, "", "", ""},
-      // "中" is D6 D0; "\xD0" "a" must not be found across its two bytes.
-      {"\xD6\xD0"
-       "a",
-       "\xD0"
-       "a",
-       "", "", ""},
+      {"【源码分享】下载器【源码】", "源码",
+       "【" + hl("源码") + "分享】下载器【" + hl("源码") + "】"},
+      {"Json 解析器与 json 工具", "json", "Json 解析器与 " + hl("json") + " 工具"},
+      {"JSON 配置", "json", "JSON 配置"},
+      {"a < b && c", "&", "a &lt; b " + hl("&amp;") + hl("&amp;") + " c"},
+      {"<QString> 用法", "lt;Q", "&" + hl("lt;Q") + "String&gt; 用法"},
+      {"无关标题", "源码", "无关标题"},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(utf8_from_gbk(c.title));
-    const HighlightedTitle got = highlight_title(c.title, c.keyword);
-    EXPECT_EQ(got.before, c.before);
-    EXPECT_EQ(got.keyword, c.found);
-    EXPECT_EQ(got.after, c.after);
+    SCOPED_TRACE(c.title);
+    EXPECT_EQ(utf8_from_gbk(highlighted_title(gbk_from_utf8(c.title), gbk_from_utf8(c.keyword))),
+              c.want);
+  }
+  // "中" is D6 D0; "\xD0" "a" must not be found across its two bytes.
+  EXPECT_EQ(highlighted_title("\xD6\xD0"
+                              "a",
+                              "\xD0"
+                              "a"),
+            "\xD6\xD0"
+            "a");
+}
+
+// Beyond ten pages the pager shows ten numbered pages around the current one, the first and the
+// last page and the count; up to ten it links every page.
+TEST(SearchResultPage, PagerLinksTenPagesAroundTheCurrentOneAndStatesTheCount) {
+  const DemoSite site = build_demo_site("http://127.0.0.1:8098");
+  struct Case {
+    int32_t hits, page;
+    std::vector<int32_t> want_linked;  // numbered links, "1 ..." and "... N" included
+    bool want_count;
+  };
+  const Case kCases[] = {
+      {25, 1, {2, 3}, false},
+      {100, 10, {1, 2, 3, 4, 5, 6, 7, 8, 9}, false},
+      {300, 1, {2, 3, 4, 5, 6, 7, 8, 9, 10, 30}, true},
+      {300, 15, {1, 11, 12, 13, 14, 16, 17, 18, 19, 20, 30}, true},
+      {300, 30, {1, 21, 22, 23, 24, 25, 26, 27, 28, 29}, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.hits) + " hits, page " + std::to_string(c.page));
+    TitleSearch search{7, "x", {}};
+    for (int32_t i = 0; i < c.hits; ++i) search.hits.push_back(&site.threads[i]);
+    const std::string page = search_result_page(site.base_url, search, c.page);
+    std::vector<int32_t> linked;
+    const std::string link = "&amp;page=";
+    for (size_t at = page.find(link); at != std::string::npos; at = page.find(link, at + 1)) {
+      const size_t end = page.find('"', at);
+      const std::string attributes = page.substr(end, 16);
+      if (attributes.starts_with("\">") || attributes.find("first") != std::string::npos ||
+          attributes.find("last") != std::string::npos) {
+        linked.push_back(std::stoi(page.substr(at + link.size(), end - at - link.size())));
+      }
+    }
+    EXPECT_EQ(linked, c.want_linked);
+    const std::string count = utf8_from_gbk(
+        gbk_from_utf8("<span title=\"共 " + std::to_string(search_page_count(c.hits)) + " 页\">"));
+    EXPECT_EQ(utf8_from_gbk(page).find(count) != std::string::npos, c.want_count);
+  }
+}
+
+// The other board's threads share keywords with the board's, for a search over every board.
+TEST(OtherBoardThreads, HoldTheBoardsKeywordsUnderTheirOwnBoard) {
+  const DemoSite site = build_demo_site("http://127.0.0.1:8098");
+  ASSERT_FALSE(site.other_threads.empty());
+  for (const BoardThread& thread : site.other_threads) {
+    EXPECT_EQ(thread.fid, kOtherBoardId);
+    EXPECT_EQ(find_thread(site, thread.tid), &thread);
+  }
+  for (const char* keyword : {"源码", "json"}) {
+    EXPECT_FALSE(title_search_hits(site.other_threads, gbk_from_utf8(keyword)).empty());
   }
 }
 

@@ -11,15 +11,17 @@ namespace demo_forum {
 // Everything the demo forum serves, built once at start for one base URL, since every page
 // links its threads with absolute addresses.
 struct DemoSite {
-  text::Text base_url;                    // scheme and host, no trailing slash
-  std::vector<BoardThread> threads;       // board_threads()
-  std::vector<BoardThread> pinned;        // pinned_threads()
-  std::vector<text::Text> listing_pages;  // listing page N at index N - 1, GBK bytes
+  text::Text base_url;                     // scheme and host, no trailing slash
+  std::vector<BoardThread> threads;        // board_threads()
+  std::vector<BoardThread> pinned;         // pinned_threads()
+  std::vector<BoardThread> other_threads;  // other_board_threads()
+  std::vector<text::Text> listing_pages;   // listing page N at index N - 1, GBK bytes
 };
 
 DemoSite build_demo_site(const text::Text& base_url);
 
-// The board or pinned thread numbered tid; nullptr when the forum has none.
+// The thread numbered tid, of the board, pinned or of the other board; nullptr when the forum has
+// none.
 const BoardThread* find_thread(const DemoSite& site, int32_t tid);
 
 }  // namespace demo_forum

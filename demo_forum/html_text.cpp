@@ -77,6 +77,22 @@ Text form_field(std::string_view body, std::string_view name) {
   return {};
 }
 
+std::vector<Text> form_fields(std::string_view body, std::string_view name) {
+  std::vector<Text> values;
+  while (!body.empty()) {
+    const size_t end = body.find('&');
+    const std::string_view field = body.substr(0, end);
+    const size_t equals = field.find('=');
+    if (percent_decode(field.substr(0, equals)) == name) {
+      values.push_back(equals == std::string_view::npos ? Text{}
+                                                        : percent_decode(field.substr(equals + 1)));
+    }
+    if (end == std::string_view::npos) break;
+    body.remove_prefix(end + 1);
+  }
+  return values;
+}
+
 Text cookie_value(std::string_view cookie_header, std::string_view name) {
   while (!cookie_header.empty()) {
     const size_t end = cookie_header.find(';');

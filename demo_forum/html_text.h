@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "text/text.h"
 
@@ -20,6 +21,10 @@ text::Text percent_decode(std::string_view encoded);
 // The decoded value of the first field called name in a form body ("a=1&b=%41"); empty when
 // absent.
 text::Text form_field(std::string_view body, std::string_view name);
+
+// The decoded values of every field called name in a form body, its name decoded too
+// ("srchfid%5B%5D=98" is a field "srchfid[]"), in order.
+std::vector<text::Text> form_fields(std::string_view body, std::string_view name);
 
 // The value of the first cookie called name in a Cookie header line ("a=1; b=2"), as it
 // stands; empty when absent.

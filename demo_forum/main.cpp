@@ -1,4 +1,5 @@
 // demo-forum: serves the bundled demo forum on 127.0.0.1 until it is killed.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -19,18 +20,19 @@ namespace {
 constexpr int kDefaultPort = 8098;
 
 constexpr char kUsage[] =
-    "usage: demo-forum [--port N] [--base-url URL] [--fixed-formhash] [--quiet]\n"
+    "usage: demo-forum [--port N] [--base-url URL] [--fixed-formhash] [--no-search-interval]\n"
+    "                  [--quiet]\n"
     "  --port N          port on 127.0.0.1 to listen on (default 8098, 0 for any free port)\n"
     "  --base-url URL    scheme and host the pages link to (default http://127.0.0.1:PORT)\n"
     "  --fixed-formhash  pages carry the fixed form token d2f09c7e and the search takes it\n"
     "                    from any visitor, instead of a token of each visitor's session\n"
+    "  --no-search-interval  a session may search again at once, instead of once in 10 s\n"
     "  --quiet           no line per request on stderr\n";
 
 struct Options {
   int port = kDefaultPort;
   std::string base_url;
-  FormHashCheck form_hash_check = FormHashCheck::kSession;
-  bool quiet = false;
+  demo_forum::ServeOptions serving{.log_requests = true};
 };
 
 bool parse_options(int argc, char** argv, Options& options) {
@@ -47,9 +49,11 @@ bool parse_options(int argc, char** argv, Options& options) {
         options.base_url.pop_back();
       }
     } else if (arg == "--fixed-formhash") {
-      options.form_hash_check = FormHashCheck::kFixedToken;
+      options.serving.form_hash_check = FormHashCheck::kFixedToken;
+    } else if (arg == "--no-search-interval") {
+      options.serving.search_interval = std::chrono::seconds(0);
     } else if (arg == "--quiet") {
-      options.quiet = true;
+      options.serving.log_requests = false;
     } else {
       return false;
     }
@@ -75,5 +79,5 @@ int main(int argc, char** argv) {
   const DemoSite site = build_demo_site(options.base_url);
   std::fprintf(stderr, "demo-forum: listening on 127.0.0.1:%d, pages link to %s\n", port,
                options.base_url.c_str());
-  return server.serve(site, !options.quiet, options.form_hash_check) ? 0 : 1;
+  return server.serve(site, options.serving) ? 0 : 1;
 }

@@ -14,6 +14,7 @@ namespace demo_forum {
 using text::find_in_text;
 using text::gbk_from_utf8;
 using text::join_texts;
+using text::length_of_text;
 using text::replace_in_text;
 using text::Text;
 using text::url_encode;
@@ -59,6 +60,9 @@ struct ResultParts {
   Text board = gbk_from_utf8(
       "</span>\n -\n<span><a href=\"forum-98-1.html\" target=\"_blank\" "
       "class=\"xi1\">源码分享</a></span>\n</p>\n</li>\n");
+  Text other_board = gbk_from_utf8(
+      "</span>\n -\n<span><a href=\"forum-97-1.html\" target=\"_blank\" "
+      "class=\"xi1\">编程问答</a></span>\n</p>\n</li>\n");
   Text jump = gbk_from_utf8(
       "<label><input type=\"text\" name=\"custompage\" class=\"px\" size=\"2\" "
       "title=\"输入页码，按回车快速跳转\" value=\"");
@@ -78,18 +82,26 @@ Text fill(Text page, std::initializer_list<std::pair<const char*, std::string_vi
   return page;
 }
 
-// The result pager: every page is linked by number except the current one, so a reader that
-// counts the plain numbered links and adds one gets the page count.
+// The result pager, as the forum writes it: a window of at most kPagerPages numbered pages
+// around the current one, which is not linked, and beyond that many pages the first and the
+// last page and the count.
 Text result_pager(const TitleSearch& search, int32_t page, int32_t page_count) {
   if (page_count <= 1) return {};
   const ResultParts& parts = result_parts();
   const Text link = join_texts("search.php?", search_query(search.searchid), "&amp;page=");
+  int32_t from = 1;
+  int32_t to = page_count;
+  if (page_count > kPagerPages) {
+    from = std::clamp(page - kPagerPages / 2 + 1, 1, page_count - kPagerPages + 1);
+    to = from + kPagerPages - 1;
+  }
   Text pager = "<div class=\"pgs cl mbm\"><div class=\"pg\">";
+  if (from > 1) append_texts(pager, "<a href=\"", link, "1\" class=\"first\">1 ...</a>");
   if (page > 1) {
     append_texts(pager, "<a href=\"", link, std::to_string(page - 1),
                  "\" class=\"prev\">&nbsp;&nbsp;</a>");
   }
-  for (int32_t p = 1; p <= page_count; ++p) {
+  for (int32_t p = from; p <= to; ++p) {
     const std::string number = std::to_string(p);
     if (p == page) {
       append_texts(pager, "<strong>", number, "</strong>");
@@ -98,10 +110,15 @@ Text result_pager(const TitleSearch& search, int32_t page, int32_t page_count) {
     }
   }
   const std::string count = std::to_string(page_count);
-  append_texts(pager, parts.jump, std::to_string(page),
-               "\" onkeydown=\"if(event.keyCode==13) {window.location='", link,
-               "'+this.value;; doane(event);}\"", parts.total_open, count, parts.total_middle,
-               count, parts.total_close);
+  if (to < page_count) {
+    append_texts(pager, "<a href=\"", link, count, "\" class=\"last\">... ", count, "</a>");
+  }
+  if (page_count > kPagerPages) {
+    append_texts(pager, parts.jump, std::to_string(page),
+                 "\" onkeydown=\"if(event.keyCode==13) {window.location='", link,
+                 "'+this.value;; doane(event);}\"", parts.total_open, count, parts.total_middle,
+                 count, parts.total_close);
+  }
   if (page < page_count) {
     append_texts(pager, "<a href=\"", link, std::to_string(page + 1), "\" class=\"nxt\">",
                  parts.next, "</a>");
@@ -114,23 +131,21 @@ Text result_pager(const TitleSearch& search, int32_t page, int32_t page_count) {
 // author is the forum's anonymous name in place of a link.
 void append_result_row(Text& page, const BoardThread& thread, const Text& keyword) {
   const ResultParts& parts = result_parts();
-  const HighlightedTitle title = highlight_title(thread.title, keyword);
   const std::string tid = std::to_string(thread.tid);
   append_texts(page, "<li class=\"pbw\" id=\"", tid, "\">\n<h3 class=\"xs3\">\n<a href=\"",
                "forum.php?mod=viewthread&amp;tid=", tid,
                "&amp;highlight=", url_encode(keyword, true), "\" target=\"_blank\" >",
-               html_escape(title.before), "<strong><font color=\"#ff0000\">",
-               html_escape(title.keyword), "</font></strong>", html_escape(title.after),
-               "</a>\n</h3>\n<p class=\"xg1\">", std::to_string(thread.replies), parts.replies,
-               std::to_string(thread.views), parts.views, html_escape(thread.title), parts.excerpt,
-               thread.last_post_at, "</span>\n -\n<span>\n");
+               highlighted_title(thread.title, keyword), "</a>\n</h3>\n<p class=\"xg1\">",
+               std::to_string(thread.replies), parts.replies, std::to_string(thread.views),
+               parts.views, html_escape(thread.title), parts.excerpt, thread.last_post_at,
+               "</span>\n -\n<span>\n");
   if (thread.author.empty()) {
     append_texts(page, shown_author(thread), "\n");
   } else {
     append_texts(page, "<a href=\"home.php?mod=space&amp;uid=", std::to_string(thread.author_uid),
                  "\" target=\"_blank\">", html_escape(thread.author), "</a>\n");
   }
-  page += parts.board;
+  page += thread.fid == kBoardId ? parts.board : parts.other_board;
 }
 
 }  // namespace
@@ -152,12 +167,23 @@ int32_t search_page_count(size_t hit_count) {
       1, static_cast<int32_t>((hit_count + kResultsPerPage - 1) / kResultsPerPage));
 }
 
-HighlightedTitle highlight_title(const Text& title, const Text& keyword) {
-  const int32_t at = keyword.empty() ? -1 : find_in_text(title, keyword, 1, true);
-  if (at < 1) return {};
-  const size_t start = static_cast<size_t>(at - 1);
-  return {title.substr(0, start), title.substr(start, keyword.size()),
-          title.substr(start + keyword.size())};
+Text highlighted_title(const Text& title, const Text& keyword) {
+  static constexpr std::string_view kOpen = R"(<strong><font color="#ff0000">)";
+  static constexpr std::string_view kClose = "</font></strong>";
+  const Text escaped = html_escape(title);
+  const Text escaped_keyword = html_escape(keyword);
+  if (escaped_keyword.empty()) return escaped;
+  Text html;
+  size_t copied = 0;
+  for (int32_t at = find_in_text(escaped, escaped_keyword, 1, false); at > 0;
+       at = find_in_text(escaped, escaped_keyword, at + length_of_text(escaped_keyword), false)) {
+    const size_t start = static_cast<size_t>(at - 1);
+    append_texts(html, std::string_view(escaped).substr(copied, start - copied), kOpen,
+                 escaped_keyword, kClose);
+    copied = start + escaped_keyword.size();
+  }
+  append_texts(html, std::string_view(escaped).substr(copied));
+  return html;
 }
 
 Text search_query(int32_t searchid) {
@@ -175,8 +201,7 @@ Text result_thread_url(const Text& base_url, int32_t tid, const Text& keyword) {
                     "&highlight=", url_encode(keyword, true));
 }
 
-Text search_result_page(const Text& base_url, const std::vector<BoardThread>& threads,
-                        const TitleSearch& search, int32_t page) {
+Text search_result_page(const Text& base_url, const TitleSearch& search, int32_t page) {
   const ResultParts& parts = result_parts();
   const int32_t page_count = search_page_count(search.hits.size());
   page = std::clamp(page, 1, page_count);
@@ -188,7 +213,7 @@ Text search_result_page(const Text& base_url, const std::vector<BoardThread>& th
   const size_t first = static_cast<size_t>(page - 1) * kResultsPerPage;
   const size_t end = std::min(search.hits.size(), first + kResultsPerPage);
   for (size_t i = first; i < end; ++i) {
-    append_result_row(html, threads[search.hits[i]], search.keyword);
+    append_result_row(html, *search.hits[i], search.keyword);
   }
   append_texts(html, fill(parts.bottom, {{"$pager$", result_pager(search, page, page_count)}}),
                page_bottom());

@@ -4,6 +4,7 @@
 
 #include "forum/foreign_thread_links.h"
 #include "forum/form_hash.h"
+#include "forum/forum_message.h"
 #include "forum/forum_page.h"
 #include "forum/forum_site.h"
 #include "forum/list_filling.h"
@@ -66,6 +67,13 @@ void load_page(ForumContext& forum, int32_t page) {
   const ExchangeStatus status = fetch_listing_page(forum, listing_page_url(number_to_text(page)));
   if (!status.page_came()) {
     show_load_failed(window, status);
+    show_listing_place(forum);
+    return;
+  }
+  // A board that needs a login, say, answers with the forum's message instead of its rows.
+  if (const Text message = forum_message(forum.state.page_regex, forum.state.listing_page_text);
+      !message.empty()) {
+    show_forum_message(window, message);
     show_listing_place(forum);
     return;
   }

@@ -387,6 +387,23 @@ TEST_F(BoardListingTest, PageBeyondTheMostListedRowsListsTheFirstAndSaysSo) {
                        number_to_text(kMostListedRows + 5), gbk_from_utf8("条，只列出前面的）")));
 }
 
+// A board closed to guests answers with the forum's message page: the note says the forum's
+// words and the board's page total stays.
+TEST_F(BoardListingTest, ForumsMessageInPlaceOfAListingPageIsSaidAndTheTotalKept) {
+  forum_site_.set_page("/forum-98-1.html", listing_fixture_page(3, "37"));
+  forum_site_.set_page(
+      "/forum-98-2.html",
+      gbk_from_utf8("<div id=\"messagetext\" class=\"alert_info\">\n<p>抱歉，本版块只有特定用户"
+                    "可以访问，请返回</p></div>\n<span title=\"共 99 页\"></span>"));
+  set_page_box("1");
+  load_listing_page(forum_);
+  set_page_box("2");
+  load_listing_page(forum_);
+  EXPECT_EQ(note(), gbk_from_utf8("论坛提示：抱歉，本版块只有特定用户可以访问，请返回"));
+  EXPECT_EQ(window_.control(Control::kListingTotalLabel).text, "37");
+  EXPECT_EQ(progress(), 0);
+}
+
 // The bundled demo forum's pages yield exactly the threads it lists: every ordinary thread
 // whatever its states, anonymous ones too, and on page 1 none of the pinned ones above them.
 TEST(BoardListingOnDemoForum, ListsTheThreadsOfTheRequestedPage) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "forum/forum_message.h"
 #include "forum/forum_site.h"
 #include "regex/regex_object.h"
 #include "text/code_page.h"
@@ -334,65 +335,123 @@ TEST(ForumPatterns, RowsLinkingAnotherHostAreNeverListed) {
                                   "\n");
     RegexObject object;
     ASSERT_TRUE(object.find_matches(search_row_pattern_for(kBase), results));
-    EXPECT_EQ(groups_of_matches(object, {2, 6, 7}),
-              (Rows{{"tid=1&", "前", "甲"}, {"tid=3&", "后", "乙"}}));
+    EXPECT_EQ(groups_of_matches(object, {2, 5}), (Rows{{"tid=1&", "甲"}, {"tid=3&", "乙"}}));
   }
 }
 
-TEST(ForumPatterns, SearchPagerCountsOnlyNumberedLinks) {
+// Every link of the pager to a result page counts, the "last" link "... 8" too.
+TEST(ForumPatterns, SearchPageLinksGiveEveryLinkedPage) {
   for (const char* line_end : kLineEnds) {
     RegexObject object;
-    ASSERT_TRUE(object.find_matches(search_pager_pattern(), gbk_page(search_page({}), line_end)));
-    const std::string stem =
-        "mod=forum&searchid=173&orderby=lastpost&ascdesc=desc&searchsubmit=yes&";
-    EXPECT_EQ(groups_of_matches(object, {1, 2, 3}),
-              (Rows{{stem, "page=", "2"}, {stem, "page=", "3"}}));
+    ASSERT_TRUE(
+        object.find_matches(search_page_link_pattern(), gbk_page(search_page({}), line_end)));
+    EXPECT_EQ(groups_of_matches(object, {1}), (Rows{{"2"}, {"3"}, {"2"}, {"8"}}));
   }
 }
 
-// Only highlighted titles are rows; a row without a highlight, or with an anonymous author,
-// takes nothing from the row after it. Links may be written relative to the forum.
-TEST(ForumPatterns, SearchRowsGiveHighlightedTitlesOnly) {
+// Every result item is a row, whatever its title's highlighting; a row without an author link,
+// or linking its thread relative to the forum, takes nothing from the row after it.
+TEST(ForumPatterns, SearchRowsAreEveryResultItem) {
   const std::string thread = "forum.php?mod=viewthread&";
   const std::string highlight = "highlight=%D4%B4%C2%EB";
   struct Case {
     const char* name;
     std::vector<SearchRow> rows;
-    Rows want;  // groups 1 to 7
+    Rows want;  // groups 1 to 5, the title without its highlighting
   };
   const Case kCases[] = {
-      {"highlighted rows, absolute and relative links",
+      {"highlighted in one place, in two and not at all",
        {{"4101", "Lua正则表达式类模块" + highlighted("源码"), "小明"},
-        {"4102", "Lua" + highlighted("源码") + "合集", "澄舟", kRelative},
-        {"4103", highlighted("源码") + "分享：网页解析", "zhang_3"}},
-       {{thread, "tid=4101&", highlight, "Lua正则表达式类模块", "源码", "", "小明"},
-        {thread, "tid=4102&", highlight, "Lua", "源码", "合集", "澄舟"},
-        {thread, "tid=4103&", highlight, "", "源码", "分享：网页解析", "zhang_3"}}},
-      {"a row without a highlight in the middle",
-       {{"4201", highlighted("源码") + "一", "甲"},
-        {"4202", "网页抓取工具", "无高亮"},
-        {"4203", highlighted("源码") + "三", "丙", kRelative}},
-       {{thread, "tid=4201&", highlight, "", "源码", "一", "甲"},
-        {thread, "tid=4203&", highlight, "", "源码", "三", "丙"}}},
+        {"4102", highlighted("源码") + "与" + highlighted("源码") + "注释", "澄舟", kRelative},
+        {"4103", "网页抓取工具", "无高亮"}},
+       {{thread, "tid=4101&", highlight, "Lua正则表达式类模块源码", "小明"},
+        {thread, "tid=4102&", highlight, "源码与源码注释", "澄舟"},
+        {thread, "tid=4103&", highlight, "网页抓取工具", "无高亮"}}},
+      {"a reference the highlighting splits",
+       {{"4201", "&" + highlighted("lt;") + "vector&gt;", "甲"}},
+       {{thread, "tid=4201&", highlight, "&lt;vector&gt;", "甲"}}},
       {"anonymous results in the middle and at the end",
        {{"4301", highlighted("源码") + "一", "甲"},
-        {"4302", highlighted("源码") + "二", "匿名", kRelative, false},
+        {"4302", "二", "匿名", kRelative, false},
         {"4303", highlighted("源码") + "三", "丙"},
-        {"4304", highlighted("源码") + "四", "", kRelative, false}},
-       {{thread, "tid=4301&", highlight, "", "源码", "一", "甲"},
-        {thread, "tid=4302&", highlight, "", "源码", "二", "匿名"},
-        {thread, "tid=4303&", highlight, "", "源码", "三", "丙"},
-        {thread, "tid=4304&", highlight, "", "源码", "四", ""}}},
+        {"4304", "四", "", kRelative, false}},
+       {{thread, "tid=4301&", highlight, "源码一", "甲"},
+        {thread, "tid=4302&", highlight, "二", "匿名"},
+        {thread, "tid=4303&", highlight, "源码三", "丙"},
+        {thread, "tid=4304&", highlight, "四", ""}}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     for (const char* line_end : kLineEnds) {
       SCOPED_TRACE(line_end[0] == '\r' ? "CRLF" : "LF");
       RegexObject object;
-      ASSERT_TRUE(object.find_matches(search_row_pattern_for(kBase),
-                                      gbk_page(search_page(c.rows), line_end)));
-      EXPECT_EQ(groups_of_matches(object, {1, 2, 3, 4, 5, 6, 7}), c.want);
+      const Text page = gbk_page(search_page(c.rows), line_end);
+      ASSERT_TRUE(object.find_matches(search_row_pattern_for(kBase), page));
+      Rows rows = groups_of_matches(object, {1, 2, 3, 4, 5});
+      for (int32_t match = 1; match <= object.match_count(); ++match) {
+        rows[match - 1][3] =
+            utf8_from_gbk(without_highlight_markup(object.submatch_text(match, 4)));
+      }
+      EXPECT_EQ(rows, c.want);
+      RegexObject items;
+      ASSERT_TRUE(items.find_matches(R"re(<li class="pbw")re", page));
+      EXPECT_EQ(object.match_count(), items.match_count());
     }
+  }
+}
+
+TEST(ForumPatterns, HighlightMarkupIsLeftOutOfResultTitles) {
+  const std::pair<std::string, std::string> kCases[] = {
+      {"plain &amp; simple", "plain &amp; simple"},
+      {R"(<strong><font color="#ff0000">VB</font></strong> 源码)", "VB 源码"},
+      {R"(<STRONG><FONT COLOR="red">a</FONT></STRONG>b<Strong>c</strong>)", "abc"},
+      {"&<strong><font color=\"#ff0000\">lt;</font></strong>", "&lt;"},
+      {"<b>bold</b> <fontx> <strong", "<b>bold</b> <fontx> <strong"},
+  };
+  for (const auto& [html, want] : kCases) {
+    SCOPED_TRACE(html);
+    EXPECT_EQ(utf8_from_gbk(without_highlight_markup(gbk_from_utf8(html))), want);
+  }
+}
+
+// The forum's answer to the search form names the result page in its Location line, as an
+// address on the forum or relative to it; a search never leads elsewhere.
+TEST(ForumPatterns, SearchResultAddressIsOnTheForumOrNothing) {
+  const Text base = forum_base_url();
+  const std::string origin = "http://" + std::string(base.substr(base.find("://") + 3));
+  const std::pair<std::string, std::string> kCases[] = {
+      {base + "/search.php?searchid=3", base + "/search.php?searchid=3"},
+      {"/search.php?searchid=3", base + "/search.php?searchid=3"},
+      {"search.php?searchid=3", base + "/search.php?searchid=3"},
+      {"http://evil.example/search.php?searchid=3", ""},
+      {base + ".evil.example/search.php", ""},
+      {"//evil.example/search.php", ""},
+      {"search.php?a=1 b", ""},
+      {"search.php?a=1\r\nSet-Cookie: x=1", ""},
+      {"", ""},
+  };
+  for (const auto& [location, want] : kCases) {
+    SCOPED_TRACE(location);
+    EXPECT_EQ(search_result_address(location), want);
+  }
+}
+
+// The message box of the forum's message page, in the words it shows.
+TEST(ForumPatterns, ForumMessageIsTheMessageBoxsWords) {
+  const std::string box = R"html(<div id="messagetext" class="alert_error">
+<p>)html";
+  const std::pair<std::string, std::string> kCases[] = {
+      {box + "抱歉，您在 10 秒内只能进行一次搜索</p>\n<p class=\"alert_btnleft\">返回</p>",
+       "抱歉，您在 10 秒内只能进行一次搜索"},
+      {box + "您需要先\n<a href=\"member.php?mod=logging\">登录</a>&nbsp;才能&amp;继续</p>",
+       "您需要先 登录 才能&继续"},
+      {"<p>抱歉，没有这样的页面</p>", ""},
+      {box + std::string(3000, 'x') + "</p>", ""},
+  };
+  for (const auto& [page, want] : kCases) {
+    SCOPED_TRACE(page.substr(0, 80));
+    RegexObject object;
+    EXPECT_EQ(utf8_from_gbk(forum_message(object, gbk_from_utf8(page))), want);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "forum/forum_site.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "text/code_page.h"
@@ -9,6 +10,8 @@ namespace forum {
 
 using text::gbk_from_utf8;
 using text::join_texts;
+using text::lower_case_text;
+using text::number_to_text;
 using text::Text;
 
 namespace {
@@ -58,9 +61,12 @@ Text search_thread_link(const Text& base_url) {
 
 // Link text, on one line, up to the link's end.
 constexpr char kLinkText[] = R"re(((?:(?!</?a[\s>]).)*+))re";
-// A search result's title up to its first highlight, and the highlighted keyword.
-constexpr char kTextBeforeHighlight[] = R"re(((?:(?!</?a[\s>]|<strong><font).)*?))re";
-constexpr char kHighlightedText[] = R"re(([^<\r\n]*))re";
+// A result title with its highlighting, on one line, up to the link's end. The forum allows 80
+// characters and its highlighting adds about 30 a place; the look-ahead, a run of one class the
+// engine takes whole, bounds the title, so a page that writes a title of megabytes costs this
+// bound for each place the engine tries: such a title is passed over and the rows after it are
+// still found. (A bounded repeat of a group would be copied that many times into the pattern.)
+constexpr char kResultTitle[] = R"re((?=[^\r\n]{0,2000}?</a>)((?:(?!</?a[\s>]).)*?))re";
 
 // The name in an author's place, blanks around it left out: the text of the author link, or
 // the text the forum writes instead of a link for an anonymous thread (possibly nothing). It
@@ -69,6 +75,24 @@ constexpr char kHighlightedText[] = R"re(([^<\r\n]*))re";
 // after an empty name in every possible way.
 constexpr char kAuthorName[] =
     R"re((?=[^<]*<)\s*(?:<a [^>]*>(?=[^<]*<)\s*)?((?:[^<\s](?:[^<]*[^<\s])?)?)\s*<)re";
+
+// Where the highlighting tag that starts at text[start] ("<strong>", "<font color=...>" and
+// their closing tags) ends, one past its ">"; 0 when no such tag starts there.
+size_t highlight_tag_end(const Text& text, size_t start) {
+  size_t name_start = start + 1;
+  if (name_start < text.size() && text[name_start] == '/') ++name_start;
+  for (const std::string_view name : {std::string_view("strong"), std::string_view("font")}) {
+    const size_t after_name = name_start + name.size();
+    if (after_name >= text.size() ||
+        lower_case_text(text.substr(name_start, name.size())) != Text(name)) {
+      continue;
+    }
+    if (text[after_name] != '>' && text[after_name] != ' ') continue;
+    const size_t close = text.find('>', after_name);
+    return close == Text::npos ? 0 : close + 1;
+  }
+  return 0;
+}
 
 // The forum's address for this run: the build's, unless the command line chose another.
 Text& chosen_base_url() {
@@ -116,9 +140,12 @@ const Text& listing_row_pattern() {
 
 Text search_form_url() { return join_texts(forum_base_url(), "/search.php?searchsubmit=yes"); }
 
+// The forum takes the board to search in "srchfid[]", as its form sends it; "srhfid" only
+// chooses what its board menu shows.
 Text search_form_body(const Text& encoded_keyword, const Text& form_hash) {
   return join_texts("mod=forum&formhash=", form_hash.empty() ? Text(kFormHash) : form_hash,
-                    "&srchtype=title&srhfid=98&srhlocality=forum%3A%3Aforumdisplay&srchtxt=",
+                    "&srchtype=title&srhfid=98&srchfid%5B%5D=98&srhlocality=forum%3A%3Aforumdisplay"
+                    "&srchtxt=",
                     encoded_keyword, "&searchsubmit=true");
 }
 
@@ -127,14 +154,30 @@ const Text& form_hash_field() {
   return field;
 }
 
-const Text& search_pager_pattern() {
-  static const Text pattern =
-      R"re((mod=forum&searchid=\d+&orderby=lastpost&ascdesc=desc&searchsubmit=yes&)amp;(page=)(\d{1,3})">)re";
-  return pattern;
+Text search_result_address(const Text& location) {
+  const Text& base = forum_base_url();
+  const bool printable = std::all_of(location.begin(), location.end(), [](char c) {
+    return static_cast<unsigned char>(c) > 0x20 && c != 0x7F;
+  });
+  if (location.empty() || !printable) return {};
+  if (location.starts_with(join_texts(base, "/"))) return location;
+  if (location.find("://") != Text::npos || location.starts_with("//")) return {};
+  if (location.starts_with("/")) {
+    // A path counts from the forum's host, whatever path the forum itself stands under.
+    const size_t host_start = base.find("://");
+    const size_t path_start = base.find('/', host_start == Text::npos ? 0 : host_start + 3);
+    return join_texts(base.substr(0, path_start), location);
+  }
+  return join_texts(base, "/", location);
 }
 
-Text search_result_url(const Text& query_stem, const Text& page_key, const Text& page_number) {
-  return join_texts(forum_base_url(), "/search.php?", query_stem, page_key, page_number);
+Text search_result_page_url(const Text& result_address, int32_t page) {
+  return join_texts(result_address, "&page=", number_to_text(page));
+}
+
+const Text& search_page_link_pattern() {
+  static const Text pattern = R"re(&amp;page=(\d{1,9})")re";
+  return pattern;
 }
 
 // In the page each "&" of a thread link is written "&amp;"; the "amp;" stays outside the groups,
@@ -145,12 +188,32 @@ Text search_row_pattern_for(const Text& base_url) {
   return join_texts(
       R"re(<a href=")re", optional_forum_address(base_url),
       R"re((forum\.php\?mod=viewthread&)amp.(tid=\d*?&)amp.(highlight=[^"\r\n]*)"[^>]*>)re",
-      kTextBeforeHighlight, R"re(<strong><font color="[^"\r\n]*">)re", kHighlightedText,
-      "</font></strong>", kLinkText, "</a>", gap, R"re(</span>\s*-\s*<span>)re", kAuthorName);
+      kResultTitle, "</a>", gap, R"re(</span>\s*-\s*<span>)re", kAuthorName);
 }
 
 const Text& search_row_pattern() {
   static const Text pattern = search_row_pattern_for(forum_base_url());
+  return pattern;
+}
+
+Text without_highlight_markup(const Text& title_html) {
+  // "<" and ">" never stand inside a GBK double-byte character, whose second byte is 0x40 or more.
+  Text title;
+  title.reserve(title_html.size());
+  size_t i = 0;
+  while (i < title_html.size()) {
+    const size_t tag_end = title_html[i] == '<' ? highlight_tag_end(title_html, i) : 0;
+    if (tag_end > 0) {
+      i = tag_end;
+    } else {
+      title += title_html[i++];
+    }
+  }
+  return title;
+}
+
+const Text& forum_message_pattern() {
+  static const Text pattern = R"re(<div id="messagetext"[^>]{0,200}>\s*<p>([\s\S]{0,2000}?)</p>)re";
   return pattern;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "text/text.h"
 
 namespace forum {
@@ -37,7 +39,7 @@ text::Text listing_row_pattern_for(const text::Text& base_url);
 
 // Where the title-search form is posted, and its body for an already percent-encoded keyword
 // and the form token of the visitor's session (empty when no page has given one, which posts a
-// fixed token instead).
+// fixed token instead). The body restricts the search to the board.
 text::Text search_form_url();
 text::Text search_form_body(const text::Text& encoded_keyword, const text::Text& form_hash);
 
@@ -45,17 +47,34 @@ text::Text search_form_body(const text::Text& encoded_keyword, const text::Text&
 // the run of ASCII letters and digits up to the closing quote.
 const text::Text& form_hash_field();
 
-// Finds the numbered pager links of a search answer: group 1 the query stem, 2 the page key.
-const text::Text& search_pager_pattern();
+// The forum answers the search form with a redirection to the search's first result page, whose
+// address names the search (its searchid). The address a Location line names, made whole: an
+// address on the forum as it stands, a path or a relative address joined to the forum's. Empty
+// for an address elsewhere, which a search never leads to.
+text::Text search_result_address(const text::Text& location);
 
-// The address of a search result page.
-text::Text search_result_url(const text::Text& query_stem, const text::Text& page_key,
-                             const text::Text& page_number);
+// Result page `page` of the search whose first result page is at result_address.
+text::Text search_result_page_url(const text::Text& result_address, int32_t page);
+
+// Finds every link of a result page's pager to another result page: group 1 the page number.
+// The pager links a window of pages around the current one and the last page; the forum's own
+// count of result pages stands beside it as page_count_pattern finds it, when there are many.
+const text::Text& search_page_link_pattern();
 
 // Finds one thread row of a result page. Groups 1-3 joined are the thread's address relative to
-// the forum, 4-6 the title around its highlighted keyword (5), 7 the author (empty, or the name
-// the forum shows, for an anonymous thread). Only highlighted titles match.
+// the forum, 4 the title as the page writes it, with the forum's highlighting of the keyword
+// (see without_highlight_markup), 5 the author (empty, or the name the forum shows, for an
+// anonymous thread). A title far longer than any the forum allows is not a row.
 const text::Text& search_row_pattern();
 text::Text search_row_pattern_for(const text::Text& base_url);
+
+// A result title without the markup the forum highlights the keyword with, wherever it stands:
+// "<strong><font color=\"#ff0000\">VB</font></strong> 源码" reads "VB 源码". Character references
+// stay as they are, even one the highlighting had split ("&<strong>...lt;" gives "&lt;").
+text::Text without_highlight_markup(const text::Text& title_html);
+
+// Finds the message box of the forum's message page ("提示信息"), which the forum answers with
+// instead of the page asked for when it refuses a request: group 1 the message, as HTML.
+const text::Text& forum_message_pattern();
 
 }  // namespace forum

@@ -179,12 +179,19 @@ TEST_F(PageFaultsTest, HostileResultPagesGiveWhatRowsTheyHoldInBoundedTime) {
        repeated(join_texts(opener, repeated(join_texts("a", highlight), 1000), "</a>"), 200), 0},
       {"an author's place of a megabyte of blanks and nothing after",
        join_texts(opener, highlight, "</a><span>d</span> - <span>", Text(1 << 20, ' '), "x"), 0},
+      // A title of 16 MB is passed over at a bounded cost, and the rows after it are listed.
+      {"a title of 16 megabytes before two rows",
+       join_texts(
+           opener, Text(16 << 20, 'x'), "</a><span>d</span> - <span>a</span>\n",
+           repeated(join_texts(opener, highlight, "</a><span>d</span> - <span>a</span>\n"), 2)),
+       2},
       {"rows whose author places hold blanks",
        repeated(join_texts(opener, highlight, "</a><span>d</span> - <span>", Text(100, ' '), "a",
                            Text(100, ' '), "</span>\n"),
                 20000),
        kMostListedRows},
   };
+  window_.control(Control::kSearchKeywordBox).text = "x";
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     site_.set_redirect("/search.php?searchsubmit=yes", "/answer");  // one page, no pager
@@ -206,6 +213,7 @@ TEST_F(PageFaultsTest, SearchRowAddressWithShellMetacharactersIsOpenedWhole) {
       "<strong><font color=\"#ff0000\">x</font></strong></a></h3><p><span>d</span> - <span>"
       "<a href=\"s\">a</a></span></p></li>");
   site_.set_page("/search.php?searchsubmit=yes", row);
+  window_.control(Control::kSearchKeywordBox).text = "x";
   run_title_search(forum_);
   ASSERT_EQ(window_.rows().size(), 1u);
   EXPECT_EQ(window_.rows()[0][2], address);

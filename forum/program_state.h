@@ -10,8 +10,12 @@ namespace forum {
 // What the window's handlers share while the program runs. The handlers own it: built with them
 // before the window loads, released with them after the message loop ends.
 struct ProgramState {
-  text::Text listing_page_text;    // the last board listing page fetched
-  text::Text search_page_text;     // the search answer, then the result page
+  text::Text listing_page_text;  // the last board listing page fetched
+  text::Text search_page_text;   // the search answer, then the result page
+  // The search the list shows, for its page turns: its keyword (percent-encoded) and its first
+  // result page's address, which names it at the forum; both empty before a search has results.
+  text::Text search_keyword;
+  text::Text search_result_address;
   int32_t last_inserted_row = 0;   // the list row the listing loader inserted last
   int32_t listing_page_shown = 0;  // the listing page last loaded into the list; 0 before any
   regex::RegexObject page_regex;   // one object for every search, so each replaces the last

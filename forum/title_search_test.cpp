@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,47 +41,93 @@ using window::kEnterKeyCode;
 namespace {
 
 const std::string kSearchForm = "/search.php?searchsubmit=yes";
-const std::string kStem = "mod=forum&searchid=7&orderby=lastpost&ascdesc=desc&searchsubmit=yes&";
+// Where the forum redirects a search: the first result page, named by the search's number.
+const std::string kResults =
+    "/search.php?mod=forum&searchid=7&orderby=lastpost&ascdesc=desc&searchsubmit=yes";
+const std::string kOtherResults =
+    "/search.php?mod=forum&searchid=8&orderby=lastpost&ascdesc=desc&searchsubmit=yes";
 
-std::string result_path(const std::string& page) { return "/search.php?" + kStem + "page=" + page; }
+std::string page_of(const std::string& results, int page) {
+  return results + "&page=" + std::to_string(page);
+}
 
-// A search answer with numbered pager links to pages 2 .. links + 1, then a "next" link whose
-// class attribute stands behind the number, as the forum writes it.
-Text pager_page(int links) {
-  Text page = "<div class=\"pg\"><strong>1</strong>";
-  for (int k = 2; k <= links + 1; ++k) {
-    page += join_texts("<a href=\"search.php?", kStem, "amp;page=", number_to_text(k), "\">",
-                       number_to_text(k), "</a>");
+// The form body the program posts for a keyword already percent-encoded.
+std::string form_body(const std::string& token, const std::string& srchtxt) {
+  return "mod=forum&formhash=" + token +
+         "&srchtype=title&srhfid=98&srchfid%5B%5D=98&srhlocality=forum%3A%3Aforumdisplay&srchtxt=" +
+         srchtxt + "&searchsubmit=true";
+}
+
+// A pager as the forum writes it: numbered links to `linked`, then the "next" link, a "last"
+// link "... N" and the count "共 N 页" when given.
+Text pager(const std::vector<int>& linked, std::optional<int> last = {},
+           std::optional<int> count = {}) {
+  const Text link =
+      "<a href=\"search.php?mod=forum&searchid=7&orderby=lastpost&ascdesc=desc&"
+      "searchsubmit=yes&amp;page=";
+  Text html = "<div class=\"pg\">";
+  for (int page : linked) {
+    html += join_texts(link, number_to_text(page), "\">", number_to_text(page), "</a>");
   }
-  return page + join_texts("<a href=\"search.php?", kStem, "amp;page=2\" class=\"nxt\">",
-                           gbk_from_utf8("下一页"), "</a></div>\n");
+  if (last)
+    html += join_texts(link, number_to_text(*last), "\" class=\"last\">... ", number_to_text(*last),
+                       "</a>");
+  if (count) {
+    html += join_texts(gbk_from_utf8("<label><span title=\"共 "), number_to_text(*count),
+                       gbk_from_utf8(" 页\"> / "), number_to_text(*count),
+                       gbk_from_utf8(" 页</span></label>"));
+  }
+  if (!linked.empty()) {
+    html += join_texts(link, number_to_text(linked.front()), "\" class=\"nxt\">",
+                       gbk_from_utf8("下一页"), "</a>");
+  }
+  return html + "</div>\n";
 }
 
-Text result_title(int i) { return join_texts(gbk_from_utf8("汇编语言"), number_to_text(i)); }
-Text result_url(int i) {
-  return join_texts(forum_base_url(), "/forum.php?mod=viewthread&tid=", number_to_text(500 + i),
-                    "&highlight=%D4%B4");
+// One result item as the forum writes it, its thread linked relative to the forum or with the
+// forum's address in front.
+struct ResultItem {
+  int tid;
+  Text title_html;
+  Text author;
+  bool absolute_link = false;
+};
+
+Text result_item(const ResultItem& item) {
+  return join_texts("<li class=\"pbw\" id=\"", number_to_text(item.tid),
+                    "\">\n<h3 class=\"xs3\">\n", "<a href=\"",
+                    item.absolute_link ? forum_base_url() + "/" : Text(),
+                    "forum.php?mod=viewthread&amp;tid=", number_to_text(item.tid),
+                    "&amp;highlight=vb\" target=\"_blank\" >", item.title_html,
+                    "</a>\n</h3>\n<p class=\"xg1\">3 - 120</p>\n<p>\n<span>2024-3-2 10:15</span>\n"
+                    " -\n<span>\n<a href=\"home.php?mod=space&amp;uid=1\" target=\"_blank\">",
+                    item.author,
+                    "</a>\n</span> -\n<span><a href=\"forum-98-1.html\">x</a></span>\n"
+                    "</p>\n</li>\n");
 }
 
-// A result page with `rows` highlighted rows and, after them, one row whose title the forum did
-// not highlight. Odd rows link their threads with the forum's address in front, even rows
-// relative to it.
-Text result_page(int rows) {
+Text item_url(int tid) {
+  return join_texts(forum_base_url(), "/forum.php?mod=viewthread&tid=", number_to_text(tid),
+                    "&highlight=vb");
+}
+
+// A result page of `rows` rows numbered from first, none highlighted.
+Text result_rows(int rows, int first = 1) {
   Text page = "<ul>\n";
-  auto row = [&page](int i, const Text& title_html) {
-    page += join_texts("<li><h3><a href=\"", i % 2 == 1 ? forum_base_url() + "/" : Text(),
-                       "forum.php?mod=viewthread&amp;tid=", number_to_text(500 + i),
-                       "&amp;highlight=%D4%B4\" target=\"_blank\">", title_html,
-                       "</a>\n</h3>\n<p><span>2024-3-2 10:15</span> - <span><a href=\"space-uid-",
-                       number_to_text(i), ".html\" target=\"_blank\">", listing_author(i),
-                       "</a></span></p></li>\n");
-  };
-  for (int i = 1; i <= rows; ++i) {
-    row(i, join_texts(gbk_from_utf8("汇"), "<strong><font color=\"#ff0000\">", gbk_from_utf8("编"),
-                      "</font></strong>", gbk_from_utf8("语言"), number_to_text(i)));
+  for (int i = first; i < first + rows; ++i) {
+    page += result_item({500 + i, join_texts(gbk_from_utf8("汇编语言"), number_to_text(i)),
+                         listing_author(i), i % 2 == 1});
   }
-  row(rows + 1, gbk_from_utf8("没有高亮的标题"));
   return page + "</ul>\n";
+}
+
+// The forum's message page, as a stock install shows a refusal.
+Text message_page(const char* message_utf8) {
+  return join_texts(
+      "<html><body><div id=\"ct\"><div id=\"messagetext\" class=\"alert_error\">\n<p>",
+      gbk_from_utf8(message_utf8),
+      "</p>\n<p class=\"alert_btnleft\"><a href=\"javascript:history.back()\">[ ",
+      gbk_from_utf8("点击这里返回上一页"), " ]</a></p>\n</div></div></body></html>\n");
 }
 
 Text done_note(int rows) {
@@ -90,24 +137,40 @@ Text done_note(int rows) {
 
 class TitleSearchTest : public testing::Test {
  protected:
-  // The forum answers the form with a redirect to the first result page, whose pager has
-  // `links` numbered links; every result page holds three rows.
-  void serve_search(int links) {
-    site_.set_redirect(kSearchForm, result_path("1"));
-    for (int p = 0; p <= links + 2; ++p) {
-      site_.set_page(result_path(std::to_string(p)), result_page(3));
+  // The forum redirects the search form to results, whose `pages` pages each hold three rows
+  // and a pager linking every other page.
+  void serve_search(int pages, const std::string& results = kResults) {
+    site_.set_redirect(kSearchForm, results);
+    for (int p = 1; p <= pages; ++p) {
+      std::vector<int> others;
+      for (int q = 1; q <= pages; ++q) {
+        if (q != p) others.push_back(q);
+      }
+      const Text page = join_texts(pages > 1 ? pager(others) : Text(), result_rows(3, 3 * p - 2));
+      site_.set_page(page_of(results, p), page);
+      if (p == 1) site_.set_page(results, page);
     }
-    site_.set_page(result_path("1"), pager_page(links) + result_page(3));
   }
   void set_keyword(const char* utf8) {
     window_.control(Control::kSearchKeywordBox).text = gbk_from_utf8(utf8);
   }
-  void set_page_box(const Text& t) { window_.control(Control::kSearchPageBox).text = t; }
-  const Text& page_box() { return window_.control(Control::kSearchPageBox).text; }
-  bool next_disabled() { return window_.control(Control::kSearchNextButton).disabled; }
-  bool previous_disabled() { return window_.control(Control::kSearchPreviousButton).disabled; }
-  // The path of the last GET, the result page.
-  std::string last_request() { return site_.requested_paths().back(); }
+  const Text& text_of(Control control) { return window_.control(control).text; }
+  bool disabled(Control control) { return window_.control(control).disabled; }
+  // What the search controls and the list show, to compare before and after a load.
+  struct Shown {
+    std::vector<FakeWindow::Row> rows;
+    Text page_box, total;
+    bool previous_disabled, next_disabled;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown shown() {
+    return {window_.rows(), text_of(Control::kSearchPageBox), text_of(Control::kSearchTotalLabel),
+            disabled(Control::kSearchPreviousButton), disabled(Control::kSearchNextButton)};
+  }
+  std::vector<std::string> requests_since(size_t before) {
+    const std::vector<std::string> paths = site_.requested_paths();
+    return {paths.begin() + static_cast<std::ptrdiff_t>(before), paths.end()};
+  }
 
   FixtureForum site_;
   std::unique_ptr<CurlInternetClient> internet_ = client_for(site_.port());
@@ -116,14 +179,14 @@ class TitleSearchTest : public testing::Test {
   ForumContext forum_{state_, window_, *internet_};
 };
 
-TEST_F(TitleSearchTest, PostsTheFormWithEveryKeywordBytePercentEncoded) {
+TEST_F(TitleSearchTest, PostsTheFormRestrictedToTheBoardWithEveryKeywordBytePercentEncoded) {
   struct Case {
     const char* keyword;
     const char* want_srchtxt;
   };
   const Case kCases[] = {
-      {"", ""},
       {"ab", "%61%62"},
+      {" ab  ", "%61%62"},
       {"源码 1", "%D4%B4%C2%EB%20%31"},
   };
   for (const Case& c : kCases) {
@@ -135,10 +198,25 @@ TEST_F(TitleSearchTest, PostsTheFormWithEveryKeywordBytePercentEncoded) {
     window.control(Control::kSearchKeywordBox).text = gbk_from_utf8(c.keyword);
     run_title_search(forum);
     EXPECT_EQ(site.posted_bodies(),
-              std::vector<std::string>{
-                  std::string("mod=forum&formhash=d2f09c7e&srchtype=title&srhfid=98&srhlocality="
-                              "forum%3A%3Aforumdisplay&srchtxt=") +
-                  c.want_srchtxt + "&searchsubmit=true"});
+              std::vector<std::string>{form_body("d2f09c7e", c.want_srchtxt)});
+  }
+}
+
+// Without a keyword there is nothing to search for: nothing is sent and the list stays.
+TEST_F(TitleSearchTest, BlankKeywordSendsNothingAndAsksForOne) {
+  serve_search(2);
+  set_keyword("ab");
+  run_title_search(forum_);
+  const Shown before = shown();
+  for (const char* keyword : {"", "   "}) {
+    SCOPED_TRACE(keyword);
+    const size_t requests = site_.requested_paths().size();
+    set_keyword(keyword);
+    run_title_search(forum_);
+    keyword_key_down(forum_, kEnterKeyCode, 0);
+    EXPECT_EQ(requests_since(requests), std::vector<std::string>{});
+    EXPECT_EQ(text_of(Control::kStatusNote), gbk_from_utf8("请输入关键字"));
+    EXPECT_EQ(shown(), before);
   }
 }
 
@@ -193,217 +271,321 @@ TEST_F(TitleSearchTest, PostsTheFormTokenOfTheLastPageThatCarriedOne) {
       window.control(Control::kListingPageBox).text = number_to_text(static_cast<int64_t>(i) + 1);
       load_listing_page(forum);
     }
-    site.set_redirect(kSearchForm, "/answer");  // a single page of results, no pager
-    site.set_page("/answer", c.result_page);
+    site.set_redirect(kSearchForm, kResults);
+    site.set_page(kResults, c.result_page);
     window.control(Control::kSearchKeywordBox).text = "ab";
     run_title_search(forum);
     run_title_search(forum);
     std::vector<std::string> want_bodies;
-    for (const std::string& token : c.want_tokens) {
-      want_bodies.push_back("mod=forum&formhash=" + token +
-                            "&srchtype=title&srhfid=98&srhlocality=forum%3A%3Aforumdisplay&"
-                            "srchtxt=%61%62&searchsubmit=true");
-    }
+    for (const std::string& token : c.want_tokens)
+      want_bodies.push_back(form_body(token, "%61%62"));
     EXPECT_EQ(site.posted_bodies(), want_bodies);
   }
 }
 
-// A search with a single page of results has no pager: its rows are those of the answer the
-// form's redirect led to, and nothing more is asked for.
-TEST_F(TitleSearchTest, PagerLinksGiveThePageCountAndOnePageIsListedFromTheAnswer) {
-  struct Case {
-    int links;
-    Text want_count;
-    std::vector<std::string> want_paths;
-  };
-  const Case kCases[] = {
-      {0, "1", {kSearchForm, result_path("1")}},
-      {4, "5", {kSearchForm, result_path("1"), result_path("1")}},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.links);
-    FixtureForum site;
-    site.set_redirect(kSearchForm, result_path("1"));
-    site.set_page(result_path("1"), pager_page(c.links) + result_page(2));
-    auto internet = client_for(site.port());
-    FakeWindow window;
-    ForumContext forum{state_, window, *internet};
-    window.control(Control::kSearchPageBox).text = "3";
-    run_title_search(forum);
-    EXPECT_EQ(window.control(Control::kSearchTotalLabel).text, c.want_count);
-    EXPECT_EQ(site.requested_paths(), c.want_paths);
-    EXPECT_EQ(window.rows().size(), 2u);
-    EXPECT_EQ(window.control(Control::kSearchPageBox).text, "1");
-    EXPECT_EQ(window.control(Control::kStatusNote).text, done_note(2));
-  }
+// A search posts the form once and reads the page its redirection names; a page turn asks for
+// one result page of that search, by its address.
+TEST_F(TitleSearchTest, ASearchThenPageTurnsPostOnceAndGetOnePageEach) {
+  serve_search(3);
+  set_keyword("ab");
+  run_title_search(forum_);
+  next_search_page(forum_);
+  next_search_page(forum_);
+  previous_search_page(forum_);
+  EXPECT_EQ(site_.requested_paths(),
+            (std::vector<std::string>{kSearchForm, kResults, page_of(kResults, 2),
+                                      page_of(kResults, 3), page_of(kResults, 2)}));
+  EXPECT_EQ(site_.posted_bodies().size(), 1u);
+  EXPECT_EQ(
+      window_.rows(),
+      (std::vector<FakeWindow::Row>{
+          {"1", join_texts(gbk_from_utf8("汇编语言"), "4"), item_url(504), listing_author(4)},
+          {"2", join_texts(gbk_from_utf8("汇编语言"), "5"), item_url(505), listing_author(5)},
+          {"3", join_texts(gbk_from_utf8("汇编语言"), "6"), item_url(506), listing_author(6)}}));
+  EXPECT_EQ(text_of(Control::kStatusNote), done_note(3));
 }
 
-// "搜索" starts a new search at page 1; the other ways ask for the page the box names, within
-// the result pages the answer counts, and leave the box reading it.
+// "搜索" and Enter in the keyword box start a new search at page 1; the other ways ask for a
+// page of the search shown, within its result pages, and leave the box reading it.
 TEST_F(TitleSearchTest, EachWayOfSearchingAsksForAResultPageAndSetsTheButtons) {
-  enum class Action { kSearch, kEnter, kNext, kPrevious };
+  enum class Action { kSearch, kKeywordEnter, kEnter, kNext, kPrevious };
   struct Case {
     const char* what;
     Text box;
     Action action;
-    std::string want_page;
+    std::string want_request;
+    Text want_box;
     bool want_previous_disabled;
     bool want_next_disabled;
   };
   const Case kCases[] = {
-      {"a new search from page 7", "7", Action::kSearch, "1", true, false},
-      {"Enter on page 3", "3", Action::kEnter, "3", false, false},
-      {"Enter on free text", "abc", Action::kEnter, "1", true, false},
-      {"Enter beyond the total", "9", Action::kEnter, "5", false, true},
-      {"next onto the last page", "4", Action::kNext, "5", false, true},
-      {"next beyond the total", "9", Action::kNext, "5", false, true},
-      {"previous onto page 1", "2", Action::kPrevious, "1", true, false},
-      {"previous from page 1", "1", Action::kPrevious, "1", true, false},
+      {"a new search from page 4", "4", Action::kSearch, kSearchForm, "1", true, false},
+      {"Enter in the keyword box", "4", Action::kKeywordEnter, kSearchForm, "1", true, false},
+      {"Enter on page 3", "3", Action::kEnter, page_of(kResults, 3), "3", false, false},
+      {"Enter on free text", "abc", Action::kEnter, page_of(kResults, 1), "1", true, false},
+      {"Enter beyond the total", "9", Action::kEnter, page_of(kResults, 5), "5", false, true},
+      {"next onto the last page", "4", Action::kNext, page_of(kResults, 5), "5", false, true},
+      {"next beyond the total", "9", Action::kNext, page_of(kResults, 5), "5", false, true},
+      {"previous onto page 1", "2", Action::kPrevious, page_of(kResults, 1), "1", true, false},
+      {"previous from page 1", "1", Action::kPrevious, page_of(kResults, 1), "1", true, false},
   };
+  serve_search(5);
+  set_keyword("ab");
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    FakeWindow window;
-    ForumContext forum{state_, window, *internet_};
-    serve_search(4);
-    window.control(Control::kSearchPageBox).text = c.box;
+    run_title_search(forum_);
+    ASSERT_EQ(text_of(Control::kSearchTotalLabel), "5");
+    window_.control(Control::kSearchPageBox).text = c.box;
+    const size_t before = site_.requested_paths().size();
     switch (c.action) {
       case Action::kSearch:
-        run_title_search(forum);
+        run_title_search(forum_);
+        break;
+      case Action::kKeywordEnter:
+        keyword_key_down(forum_, 'A', 0);
+        keyword_key_down(forum_, kEnterKeyCode, 0);
         break;
       case Action::kEnter:
-        search_page_key_down(forum, kEnterKeyCode, 0);
+        search_page_key_down(forum_, 'A', 0);
+        search_page_key_down(forum_, kEnterKeyCode, 0);
         break;
       case Action::kNext:
-        next_search_page(forum);
+        next_search_page(forum_);
         break;
       case Action::kPrevious:
-        previous_search_page(forum);
+        previous_search_page(forum_);
         break;
     }
-    EXPECT_EQ(last_request(), result_path(c.want_page));
-    EXPECT_EQ(window.control(Control::kSearchPageBox).text, c.want_page);
-    EXPECT_EQ(window.control(Control::kSearchPreviousButton).disabled, c.want_previous_disabled);
-    EXPECT_EQ(window.control(Control::kSearchNextButton).disabled, c.want_next_disabled);
+    EXPECT_EQ(requests_since(before).front(), c.want_request);
+    EXPECT_EQ(text_of(Control::kSearchPageBox), c.want_box);
+    EXPECT_EQ(disabled(Control::kSearchPreviousButton), c.want_previous_disabled);
+    EXPECT_EQ(disabled(Control::kSearchNextButton), c.want_next_disabled);
   }
 }
 
-TEST_F(TitleSearchTest, HighlightedRowsAreListedJoinedAndTheOthersNot) {
-  serve_search(4);
-  run_title_search(forum_);
-  ASSERT_EQ(window_.rows().size(), 3u);
-  for (int i = 1; i <= 3; ++i) {
-    const FakeWindow::Row want{number_to_text(i), result_title(i), result_url(i),
-                               listing_author(i)};
-    EXPECT_EQ(window_.rows()[i - 1], want);
-  }
-  EXPECT_EQ(window_.integer_writes(Control::kProgressBar),
-            (std::vector<int32_t>{0, 33, 66, 100, 0}));
-  EXPECT_EQ(window_.control(Control::kStatusNote).text, done_note(3));
-}
-
-// Going back from the last page makes "next" usable again, and a new search starts over.
-TEST_F(TitleSearchTest, PreviousFromTheLastPageReenablesNext) {
-  serve_search(1);
-  next_search_page(forum_);
-  EXPECT_TRUE(next_disabled());
-  previous_search_page(forum_);
-  EXPECT_EQ(last_request(), result_path("1"));
-  EXPECT_EQ(page_box(), "1");
-  EXPECT_TRUE(previous_disabled());
-  EXPECT_FALSE(next_disabled());
-  next_search_page(forum_);
-  EXPECT_TRUE(next_disabled());
-  EXPECT_FALSE(previous_disabled());
-  run_title_search(forum_);
-  EXPECT_EQ(page_box(), "1");
-  EXPECT_FALSE(next_disabled());
-  EXPECT_TRUE(previous_disabled());
-}
-
-// Enter in either box searches as "搜索" does: the same requests and the same note.
-TEST_F(TitleSearchTest, EnterInThePageBoxOrTheKeywordBoxSearchesAndOtherKeysDoNothing) {
-  serve_search(4);
-  const auto requests_of = [this](const std::function<void()>& search) {
-    const size_t before = site_.requested_paths().size();
-    window_.control(Control::kStatusNote).text.clear();
-    search();
-    const std::vector<std::string> paths = site_.requested_paths();
-    return std::vector<std::string>(paths.begin() + before, paths.end());
+// The total is the forum's own count of result pages; its pager links only ten pages.
+TEST_F(TitleSearchTest, TotalIsTheForumsPageCountElseTheHighestPageLinked) {
+  const std::vector<int> kTwoToTen = {2, 3, 4, 5, 6, 7, 8, 9, 10};
+  struct Case {
+    const char* name;
+    Text pager;
+    Text want_total;
   };
-  const std::vector<std::string> clicked = requests_of([this] { run_title_search(forum_); });
-  ASSERT_FALSE(clicked.empty());
-  for (auto* key_down : {&search_page_key_down, &keyword_key_down}) {
-    EXPECT_TRUE(requests_of([&] { key_down(forum_, 'A', 0); }).empty());
-    EXPECT_EQ(requests_of([&] { key_down(forum_, kEnterKeyCode, 0); }), clicked);
-    EXPECT_EQ(window_.control(Control::kStatusNote).text, done_note(3));
+  const Case kCases[] = {
+      {"no pager", "", "1"},
+      {"2 pages", pager({2}), "2"},
+      {"10 pages", pager(kTwoToTen), "10"},
+      {"11 pages with the last link and the count", pager(kTwoToTen, 11, 11), "11"},
+      {"11 pages with the last link alone", pager(kTwoToTen, 11), "11"},
+      {"30 pages with the last link and the count", pager(kTwoToTen, 30, 30), "30"},
+      {"30 pages with the count alone", pager(kTwoToTen, {}, 30), "30"},
+      {"30 pages with the last link alone", pager(kTwoToTen, 30), "30"},
+  };
+  set_keyword("ab");
+  site_.set_redirect(kSearchForm, kResults);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    site_.set_page(kResults, join_texts(c.pager, result_rows(10)));
+    run_title_search(forum_);
+    EXPECT_EQ(text_of(Control::kSearchTotalLabel), c.want_total);
+    EXPECT_EQ(disabled(Control::kSearchNextButton), c.want_total == "1");
+  }
+  // Enter beyond the last page asks for the last page, which the pager does not link.
+  site_.set_page(page_of(kResults, 30), join_texts(pager({1, 2, 28, 29}), result_rows(4, 291)));
+  window_.control(Control::kSearchPageBox).text = "99";
+  search_page_key_down(forum_, kEnterKeyCode, 0);
+  EXPECT_EQ(site_.requested_paths().back(), page_of(kResults, 30));
+  EXPECT_EQ(text_of(Control::kSearchTotalLabel), "30");
+  EXPECT_EQ(text_of(Control::kSearchPageBox), "30");
+  EXPECT_EQ(window_.rows().back()[2], item_url(794));
+  EXPECT_TRUE(disabled(Control::kSearchNextButton));
+}
+
+// Every result item is a row, whatever the forum highlighted in its title: its title as the
+// forum shows it (the highlighting left out, then each character reference decoded once), its
+// address with the highlight parameter and its author.
+TEST_F(TitleSearchTest, EveryResultItemIsARowWhateverItsHighlighting) {
+  const auto hl = [](const char* keyword) {
+    return join_texts("<strong><font color=\"#ff0000\">", keyword, "</font></strong>");
+  };
+  struct Case {
+    const char* name;
+    Text title_html;
+    std::u16string want_title;
+  };
+  const Case kCases[] = {
+      {"no highlight (the keyword in another letter case)", gbk_from_utf8("vb 源码合集"),
+       u"vb 源码合集"},
+      {"one place", join_texts(hl("VB"), gbk_from_utf8(" 源码合集")), u"VB 源码合集"},
+      {"two places",
+       join_texts(hl("VB"), " ", hl(gbk_from_utf8("源码").c_str()), " &amp; ",
+                  hl(gbk_from_utf8("源码").c_str())),
+       u"VB 源码 & 源码"},
+      {"a character reference split by the highlighting",
+       join_texts("&", hl("lt;QString"), "&gt; C++"), u"<QString> C++"},
+      {"mixed case, one place highlighted", join_texts("Vb ", hl("VB"), " vB"), u"Vb VB vB"},
+      {"a reference left as written", join_texts("&amp;#39;", hl("VB")), u"&#39;VB"},
+  };
+  Text page = "<ul>\n";
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    const int tid = 900 + static_cast<int>(i);
+    page += result_item({tid, kCases[i].title_html, listing_author(tid), i % 2 == 0});
+  }
+  site_.set_redirect(kSearchForm, kResults);
+  site_.set_page(kResults, page + "</ul>\n");
+  set_keyword("VB");
+  run_title_search(forum_);
+  ASSERT_EQ(window_.rows().size(), std::size(kCases));
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    SCOPED_TRACE(kCases[i].name);
+    const int tid = 900 + static_cast<int>(i);
+    EXPECT_EQ(window_.shown_cell(static_cast<int32_t>(i), 1), kCases[i].want_title);
+    EXPECT_EQ(window_.cell_tooltip(static_cast<int32_t>(i), 1), kCases[i].want_title);
+    EXPECT_EQ(window_.rows()[i][2], item_url(tid));
+    EXPECT_EQ(window_.rows()[i][3], listing_author(tid));
+  }
+  EXPECT_EQ(window_.integer_writes(Control::kProgressBar).back(), 0);
+  EXPECT_EQ(text_of(Control::kStatusNote), done_note(static_cast<int>(std::size(kCases))));
+}
+
+// A search without hits empties the list, shows no total and leaves nothing to page through.
+TEST_F(TitleSearchTest, NoHitsShowsNoTotalAndDisablesBothButtons) {
+  EXPECT_TRUE(disabled(Control::kSearchPreviousButton));
+  EXPECT_TRUE(disabled(Control::kSearchNextButton));
+  serve_search(3);
+  set_keyword("ab");
+  run_title_search(forum_);
+  next_search_page(forum_);
+  ASSERT_FALSE(disabled(Control::kSearchPreviousButton));
+  site_.set_redirect(kSearchForm, kOtherResults);
+  site_.set_page(kOtherResults, gbk_from_utf8("<p class=\"emp\">对不起，没有找到匹配结果。</p>"));
+  run_title_search(forum_);
+  EXPECT_TRUE(window_.rows().empty());
+  EXPECT_EQ(text_of(Control::kSearchTotalLabel), "");
+  EXPECT_EQ(text_of(Control::kSearchPageBox), "1");
+  EXPECT_TRUE(disabled(Control::kSearchPreviousButton));
+  EXPECT_TRUE(disabled(Control::kSearchNextButton));
+  EXPECT_EQ(text_of(Control::kStatusNote), gbk_from_utf8("没有找到相关内容"));
+  // Enter in the page box then makes a new search of the keyword box's keyword.
+  const size_t before = site_.requested_paths().size();
+  search_page_key_down(forum_, kEnterKeyCode, 0);
+  EXPECT_EQ(requests_since(before), (std::vector<std::string>{kSearchForm, kOtherResults}));
+}
+
+// The forum keeps only its latest searches; a page of one it has let go is searched again, once.
+TEST_F(TitleSearchTest, PageTurnOfAnExpiredSearchSearchesAgainOnce) {
+  const char* kExpired = "指定的搜索不存在或已过期，请返回重新搜索";
+  for (const bool again_expired : {false, true}) {
+    SCOPED_TRACE(again_expired ? "expired again" : "found again");
+    FixtureForum site;
+    auto internet = client_for(site.port());
+    ProgramState state;
+    FakeWindow window;
+    ForumContext forum{state, window, *internet};
+    site.set_redirect(kSearchForm, kResults);
+    site.set_page(kResults, join_texts(pager({2, 3}), result_rows(3)));
+    window.control(Control::kSearchKeywordBox).text = "ab";
+    run_title_search(forum);
+    window.control(Control::kSearchKeywordBox).text = "typed, not searched";
+    site.set_page(page_of(kResults, 2), message_page(kExpired));
+    site.set_redirect(kSearchForm, kOtherResults);
+    site.set_page(page_of(kOtherResults, 2), again_expired
+                                                 ? message_page(kExpired)
+                                                 : join_texts(pager({1, 3}), result_rows(3, 4)));
+    next_search_page(forum);
+    EXPECT_EQ(site.requested_paths(),
+              (std::vector<std::string>{kSearchForm, kResults, page_of(kResults, 2), kSearchForm,
+                                        page_of(kOtherResults, 2)}));
+    EXPECT_EQ(site.posted_bodies().back(), form_body("d2f09c7e", "%61%62"));
+    if (again_expired) {
+      EXPECT_EQ(window.rows()[0][2], item_url(501));
+      EXPECT_EQ(window.control(Control::kStatusNote).text,
+                join_texts(gbk_from_utf8("论坛提示："), gbk_from_utf8(kExpired)));
+    } else {
+      EXPECT_EQ(window.rows()[0][2], item_url(504));
+      EXPECT_EQ(window.control(Control::kSearchPageBox).text, "2");
+      next_search_page(forum);
+      EXPECT_EQ(site.requested_paths().back(), page_of(kOtherResults, 3));
+    }
   }
 }
 
-// A failed exchange says why and asks for nothing more; the page total stays as it was.
-TEST_F(TitleSearchTest, FailedPostOrResultPageSaysWhyAndLeavesTheTotal) {
-  serve_search(4);
-  run_title_search(forum_);
-  ASSERT_EQ(window_.control(Control::kSearchTotalLabel).text, "5");
-
-  FixtureForum down;  // answers 404 to everything
-  auto internet = client_for(down.port());
-  ForumContext forum{state_, window_, *internet};
-  run_title_search(forum);
-  EXPECT_EQ(down.requested_paths(), std::vector<std::string>{kSearchForm});
-  EXPECT_EQ(window_.control(Control::kStatusNote).text,
-            gbk_from_utf8("获取失败：论坛返回错误 404"));
-  EXPECT_EQ(window_.control(Control::kSearchTotalLabel).text, "5");
-  EXPECT_TRUE(window_.rows().empty());
-
-  FixtureForum half;  // answers the form, but has no result pages
-  half.set_redirect(kSearchForm, "/answer");
-  half.set_page("/answer", pager_page(4) + result_page(3));
-  auto half_internet = client_for(half.port());
-  ForumContext half_forum{state_, window_, *half_internet};
-  set_page_box("2");
-  search_page_key_down(half_forum, kEnterKeyCode, 0);
-  EXPECT_EQ(half.requested_paths().back(), result_path("2"));
-  EXPECT_EQ(window_.control(Control::kStatusNote).text,
-            gbk_from_utf8("获取失败：论坛返回错误 404"));
-  EXPECT_TRUE(window_.rows().empty());
-  EXPECT_EQ(state_.search_page_text, "");
-  EXPECT_FALSE(previous_disabled());
-}
-
-// Titles and authors show what the page means, not how it escapes it: each character reference
-// decoded once, a character GBK lacks shown as itself, and the whole title as the tooltip.
-TEST_F(TitleSearchTest, TitlesAndAuthorsShowTheirCharacterReferencesDecoded) {
-  Text page;
-  const char* kTitles[] = {"Tom&#039;s ", "&amp;#39; ", "&#128512; ", "&bogus; "};
-  for (int i = 0; i < 4; ++i) {
-    page += join_texts("<li><h3><a href=\"", forum_base_url(),
-                       "/forum.php?mod=viewthread&amp;tid=", number_to_text(i),
-                       "&amp;highlight=x\" target=\"_blank\">", kTitles[i],
-                       "<strong><font color=\"#ff0000\">C++</font></strong> &lt;tool&gt;</a>\n"
-                       "</h3>\n<p><span>2024-3-2 10:15</span> - <span><a href=\"space-uid-1.html\">"
-                       "A&amp;B</a></span></p></li>\n");
-  }
-  site_.set_redirect(kSearchForm, "/answer");
-  site_.set_page("/answer", page);
-  run_title_search(forum_);
-  const std::u16string kWant[] = {u"Tom's C++ <tool>", u"&#39; C++ <tool>",
-                                  u"\U0001F600 C++ <tool>", u"&bogus; C++ <tool>"};
-  ASSERT_EQ(window_.rows().size(), 4u);
-  for (int i = 0; i < 4; ++i) {
-    SCOPED_TRACE(kTitles[i]);
-    EXPECT_EQ(window_.shown_cell(i, 1), kWant[i]);
-    EXPECT_EQ(window_.cell_tooltip(i, 1), kWant[i]);
-    EXPECT_EQ(window_.shown_cell(i, 3), u"A&B");
-    EXPECT_EQ(window_.cell_text(Control::kThreadList, i, 2),
-              join_texts(forum_base_url(), "/forum.php?mod=viewthread&tid=", number_to_text(i),
-                         "&highlight=x"));
+// The forum's refusals, a failed exchange and a cancelled one leave the list, the page box, the
+// total and the buttons as they were, and the note says why.
+TEST_F(TitleSearchTest, RefusedFailedOrCancelledLoadKeepsWhatWasShownAndSaysWhy) {
+  const char* kTooSoon = "抱歉，您在 10 秒内只能进行一次搜索";
+  const char* kGuests = "抱歉，您所在的用户组(游客)无法进行此操作";
+  enum class Action { kSearch, kNext };
+  struct Case {
+    const char* name;
+    Action action;
+    std::function<void(FixtureForum&)> answer;
+    bool cancel;
+    Text want_note;
+  };
+  const Case kCases[] = {
+      {"a new search too soon", Action::kSearch,
+       [&](FixtureForum& site) { site.set_page(kSearchForm, message_page(kTooSoon)); }, false,
+       join_texts(gbk_from_utf8("论坛提示："), gbk_from_utf8(kTooSoon))},
+      {"a search guests may not make", Action::kSearch,
+       [&](FixtureForum& site) { site.set_page(kSearchForm, message_page(kGuests)); }, false,
+       join_texts(gbk_from_utf8("论坛提示："), gbk_from_utf8(kGuests))},
+      {"a page turn guests may not make", Action::kNext,
+       [&](FixtureForum& site) { site.set_page(page_of(kResults, 3), message_page(kGuests)); },
+       false, join_texts(gbk_from_utf8("论坛提示："), gbk_from_utf8(kGuests))},
+      {"a search answered with an error", Action::kSearch,
+       [](FixtureForum& site) { site.set_redirect(kSearchForm, "/gone"); }, false,
+       gbk_from_utf8("获取失败：论坛返回错误 404")},
+      {"a page turn answered with an error", Action::kNext, [](FixtureForum&) {}, false, ""},
+      {"a cancelled search", Action::kSearch, [](FixtureForum&) {}, true, gbk_from_utf8("已取消")},
+      {"a cancelled page turn", Action::kNext, [](FixtureForum&) {}, true, gbk_from_utf8("已取消")},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FixtureForum site;
+    auto internet = client_for(site.port());
+    ProgramState state;
+    FakeWindow window;
+    ForumContext forum{state, window, *internet};
+    site.set_redirect(kSearchForm, kResults);
+    site.set_page(kResults, join_texts(pager({2, 3, 4}), result_rows(3)));
+    site.set_page(page_of(kResults, 2), join_texts(pager({1, 3, 4}), result_rows(3, 4)));
+    window.control(Control::kSearchKeywordBox).text = "ab";
+    run_title_search(forum);
+    next_search_page(forum);
+    const std::vector<FakeWindow::Row> rows = window.rows();
+    ASSERT_EQ(rows.size(), 3u);
+    c.answer(site);
+    if (c.cancel) internet->set_waiting_routine([] { return false; });
+    if (c.action == Action::kSearch) {
+      run_title_search(forum);
+    } else {
+      next_search_page(forum);
+    }
+    EXPECT_EQ(window.rows(), rows);
+    EXPECT_EQ(window.control(Control::kSearchPageBox).text, "2");
+    EXPECT_EQ(window.control(Control::kSearchTotalLabel).text, "4");
+    EXPECT_FALSE(window.control(Control::kSearchPreviousButton).disabled);
+    EXPECT_FALSE(window.control(Control::kSearchNextButton).disabled);
+    if (!c.want_note.empty()) {
+      EXPECT_EQ(window.control(Control::kStatusNote).text, c.want_note);
+    } else {
+      EXPECT_EQ(window.control(Control::kStatusNote).text,
+                gbk_from_utf8("获取失败：论坛返回错误 404"));
+    }
+    EXPECT_EQ(window.control(Control::kProgressBar).position, 0);
+    // The search shown is still the one a page turn asks for.
+    internet->set_waiting_routine([] { return true; });
+    site.set_page(page_of(kResults, 1), join_texts(pager({2, 3, 4}), result_rows(3)));
+    previous_search_page(forum);
+    EXPECT_EQ(site.requested_paths().back(), page_of(kResults, 1));
   }
 }
 
 // On the bundled demo forum, which checks the form token as the forum does, a Chinese keyword
 // lists the threads whose titles hold it once a page of the forum has given the session's
 // token, as page 1 does at start. The fixed token is refused.
-TEST(TitleSearchOnDemoForum, ChineseKeywordListsHighlightedThreadsWithTheSessionsToken) {
+TEST(TitleSearchOnDemoForum, ChineseKeywordListsTheBoardsThreadsWithTheSessionsToken) {
   for (const bool page_one_first : {true, false}) {
     SCOPED_TRACE(page_one_first ? "after page 1" : "before any page");
     LoopbackDemoForum demo;
@@ -414,14 +596,14 @@ TEST(TitleSearchOnDemoForum, ChineseKeywordListsHighlightedThreadsWithTheSession
     if (page_one_first) show_board_page_count(forum);
     const Text keyword = gbk_from_utf8("源码");
     window.control(Control::kSearchKeywordBox).text = keyword;
-    window.control(Control::kSearchPageBox).text = "2";
-    search_page_key_down(forum, kEnterKeyCode, 0);
+    run_title_search(forum);
     if (!page_one_first) {
       EXPECT_TRUE(window.rows().empty());
       EXPECT_EQ(window.control(Control::kStatusNote).text,
                 gbk_from_utf8("获取失败：论坛返回错误 503"));
       continue;
     }
+    next_search_page(forum);
     const std::vector<int32_t> hits = title_search_hits(demo.site().threads, keyword);
     EXPECT_EQ(window.control(Control::kSearchTotalLabel).text,
               number_to_text(search_page_count(hits.size())));

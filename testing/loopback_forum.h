@@ -10,15 +10,13 @@
 namespace test_support {
 
 // For tests: the demo forum on a free loopback port, serving from its own thread until
-// destroyed.
+// destroyed, answering as told.
 class LoopbackForum {
  public:
-  explicit LoopbackForum(
-      demo_forum::FormHashCheck form_hash_check = demo_forum::FormHashCheck::kSession)
+  explicit LoopbackForum(const demo_forum::ServeOptions& options = {})
       : port_(server_.bind_loopback(0)),
         site_(demo_forum::build_demo_site("http://127.0.0.1:" + std::to_string(port_))),
-        serving_(server_,
-                 [this, form_hash_check] { server_.serve(site_, false, form_hash_check); }) {}
+        serving_(server_, [this, options] { server_.serve(site_, options); }) {}
   LoopbackForum(const LoopbackForum&) = delete;
   LoopbackForum& operator=(const LoopbackForum&) = delete;
 

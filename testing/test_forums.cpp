@@ -39,11 +39,10 @@ std::unique_ptr<CurlInternetClient> client_for(int port, std::chrono::seconds ti
   return std::make_unique<CurlInternetClient>(settings);
 }
 
-LoopbackDemoForum::LoopbackDemoForum(FormHashCheck form_hash_check)
+LoopbackDemoForum::LoopbackDemoForum(const demo_forum::ServeOptions& options)
     : port_(server_.bind_loopback(0)),
       site_(build_demo_site(forum_base_url())),
-      serving_(server_, [this, form_hash_check] { server_.serve(site_, false, form_hash_check); }) {
-}
+      serving_(server_, [this, options] { server_.serve(site_, options); }) {}
 
 FixtureForum::FixtureForum() {
   auto answer = [this](const httplib::Request& request, httplib::Response& response) {
@@ -79,6 +78,7 @@ FixtureForum::~FixtureForum() {
 
 void FixtureForum::set_page(const std::string& path, const Text& page) {
   std::lock_guard lock(mutex_);
+  redirects_.erase(path);
   pages_[path] = page;
 }
 

@@ -36,11 +36,10 @@ std::unique_ptr<web::CurlInternetClient> client_for(
     int port, std::chrono::seconds timeouts = std::chrono::seconds(5),
     size_t body_cap = web::CurlClientSettings().body_cap);
 
-// The bundled demo forum, checking the search form's token as told.
+// The bundled demo forum, answering as told (by default as the program meets it).
 class LoopbackDemoForum {
  public:
-  explicit LoopbackDemoForum(
-      demo_forum::FormHashCheck form_hash_check = demo_forum::FormHashCheck::kSession);
+  explicit LoopbackDemoForum(const demo_forum::ServeOptions& options = {});
 
   int port() const { return port_; }
   const demo_forum::DemoSite& site() const { return site_; }
@@ -60,6 +59,7 @@ class FixtureForum {
   ~FixtureForum();
 
   int port() const { return port_; }
+  // Path answered with page, in place of a redirect set for it before.
   void set_page(const std::string& path, const text::Text& page);
   // A POST to path answered with a redirect to location.
   void set_redirect(const std::string& path, const std::string& location);

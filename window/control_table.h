@@ -62,7 +62,7 @@ inline constexpr std::array<ControlDefinition, 20> kControlTable = {{
      "搜索关键字", "要在帖子标题中查找的关键字"},
     {Control::kSearchButton,          "按钮4",       ControlKind::kPushButton,       Control::kSearchGroup,  {82, 25, 43, 29},   "搜索",       false, true,
      "搜索", "按关键字搜索帖子标题，列出第一页结果"},
-    {Control::kSearchNextButton,      "按钮5",       ControlKind::kPushButton,       Control::kSearchGroup,  {126, 24, 48, 29},  "下一页",     false, true,
+    {Control::kSearchNextButton,      "按钮5",       ControlKind::kPushButton,       Control::kSearchGroup,  {126, 24, 48, 29},  "下一页",     true,  true,
      "搜索结果下一页", "列出搜索结果的下一页"},
     {Control::kSearchPreviousButton,  "按钮6",       ControlKind::kPushButton,       Control::kSearchGroup,  {176, 24, 50, 29},  "上一页",     true,  true,
      "搜索结果上一页", "列出搜索结果的上一页"},

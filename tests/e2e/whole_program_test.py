@@ -37,6 +37,7 @@ CAPTION = "澄舟论坛源码分享"
 JUMP_BUTTON = (317 + 105 + 22, 8 + 21 + 14)     # 按钮1 "跳转到" in 分组框1
 KEYWORD_BOX = (3 + 4 + 38, 8 + 25 + 14)         # 编辑框2 in 分组框2
 SEARCH_BUTTON = (3 + 82 + 21, 8 + 25 + 14)      # 按钮4 "搜索" in 分组框2
+SEARCH_PAGE_BOX = (3 + 228 + 11, 8 + 22 + 16)   # 编辑框3 in 分组框2
 FIRST_ROW = (150, 74 + 34)                      # 超级列表框1, below its header
 # The centre of "取消" (64 x 25, over the right end of the progress bar) measured from the
 # window's bottom right corner, which the bar keeps its distance to when the window grows.
@@ -47,20 +48,14 @@ SCREENSHOT_DIR = os.environ.get("SCREENSHOT_DIR")
 # forum's address in front or relative to it; either way the program lists FORUM + "/" + link.
 OPTIONAL_FORUM = "(?:" + re.escape(FORUM) + "/)?"
 LINK_TEXT = r"((?:(?!</?a[\s>]).)*?)"
-TEXT_BEFORE_HIGHLIGHT = r"((?:(?!</?a[\s>]|<strong><font).)*?)"
 AUTHOR_NAME = r"(?=[^<]*<)\s*(?:<a [^>]*>(?=[^<]*<)\s*)?((?:[^<\s](?:[^<]*[^<\s])?)?)\s*<"
 LISTING_ROW = re.compile(
     r'<a href="' + OPTIONAL_FORUM + r'(thread-\d+-1-\d+\.html)" title="(?:(?:有新回复|关闭的主题|投票|'
     r'商品|悬赏|活动|辩论) - )*新窗口打开"[^新c]*(?:(?:新(?!窗口打开)|c(?!lass="s xst"))[^新c]*)*'
     r'class="s xst">' + LINK_TEXT + "</a>" + r"[^新<]*(?:(?:新(?!窗口打开)|<(?!cite>))[^新<]*)*<cite>"
     + AUTHOR_NAME, re.I | re.M)
-SEARCH_GAP = (r'(?:(?!<a href="' + OPTIONAL_FORUM + r'forum\.php\?mod=viewthread)[\s\S])*?')
-SEARCH_ROW = re.compile(
-    r'<a href="' + OPTIONAL_FORUM + r'(forum\.php\?mod=viewthread&)amp.(tid=\d*?&)amp.'
-    r'(highlight=[^"\r\n]*)"[^>]*>' + TEXT_BEFORE_HIGHLIGHT + r'<strong><font color="[^"\r\n]*">'
-    r"([^<\r\n]*)</font></strong>" + LINK_TEXT + "</a>" + SEARCH_GAP + r"</span>\s*-\s*<span>"
-    + AUTHOR_NAME,
-    re.I | re.M)
+# A result page's own list of its results: the thread link of each item.
+RESULT_ITEM = re.compile(r'<li class="pbw" id="\d+">\s*<h3 class="xs3">\s*<a href="([^"]*)"')
 # The page's own list of its ordinary threads, each with its icon link's title.
 ORDINARY_THREAD = re.compile(
     r'<tbody id="normalthread_(\d+)">\s*<tr>\s*<td class="icn">\s*<a href="[^"]*" title="([^"]*)"')
@@ -103,7 +98,9 @@ class Session:
         with os.fdopen(read_end) as display:
             self.env = dict(os.environ, DISPLAY=":" + display.readline().strip())
         self.start(["openbox"])
-        self.forum = self.start([DEMO_FORUM, "--port", str(PORT), "--quiet"])
+        # Searches follow one another faster than the forum's stock interval allows.
+        self.forum = self.start([DEMO_FORUM, "--port", str(PORT), "--quiet",
+                                 "--no-search-interval"])
         wait_for("the demo forum", lambda: port_answers(PORT))
         # The user's default browser: a stub that records what it is asked to open.
         stubs = os.path.join(self.workdir, "bin")
@@ -158,6 +155,29 @@ class Session:
         subprocess.run(["xclip", "-i", "-selection", "clipboard"], env=self.env,
                        input=text.encode(), timeout=10, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
+
+    def type_into(self, place, text):
+        """Replaces what the box at place holds with text, then presses Enter."""
+        self.set_clipboard(text)
+        self.click(place)
+        self.key("ctrl+a", "ctrl+v", "Return")
+        time.sleep(1.0)
+
+    def copy_rows(self):
+        """Copies every row's address with Ctrl+C, from the first row down."""
+        copied = []
+        self.click(FIRST_ROW)
+        while True:
+            self.key("ctrl+c")
+            box = wait_for('the box "完成复制"', lambda: self.find_window("^信息：$"))
+            self.xdotool("windowactivate", "--sync", box)
+            self.key("Return")
+            wait_for("the box to close", lambda: not self.find_window("^信息：$"))
+            address = self.clipboard().decode()
+            if copied and address == copied[-1]:
+                return copied
+            copied.append(address)
+            self.key("Down")
 
     def copy_first_row_url(self, by_key=False, screenshot=None):
         """Selects the first row and chooses "复制网址" from its right-click menu, or presses
@@ -222,7 +242,22 @@ class Visitor:
     def fetch(self, url, form=None):
         data = urllib.parse.urlencode(form).encode() if form else None
         with self.opener.open(url, data=data, timeout=10) as answer:
+            self.address = answer.geturl()
             return answer.read().decode("gbk")
+
+    def search(self, keyword, form_hash):
+        """The first result page of a search for keyword in the board, as a browser posts it;
+        self.address is then its address."""
+        return self.fetch(FORUM + "/search.php?searchsubmit=yes",
+                          {"mod": "forum", "formhash": form_hash, "srchtype": "title",
+                           "srhfid": "98", "srchfid[]": "98",
+                           "srhlocality": "forum::forumdisplay",
+                           "srchtxt": keyword.encode("gbk"), "searchsubmit": "true"})
+
+
+def result_addresses(page):
+    """The addresses of a result page's items, as the program lists them."""
+    return [FORUM + "/" + link.replace("&amp;", "&") for link in RESULT_ITEM.findall(page)]
 
 
 def main():
@@ -281,13 +316,10 @@ def main():
         # A Chinese keyword: the first result's address, with plain "&" separators. The forum
         # takes the search only with the form token of the visitor's own session, which the
         # program has from the pages it fetched.
+        form_hash = FORM_HASH.search(page_one).group(1)
         keyword = "源码"
-        answer = visitor.fetch(FORUM + "/search.php?searchsubmit=yes",
-                               {"mod": "forum", "formhash": FORM_HASH.search(page_one).group(1),
-                                "srchtype": "title", "srhfid": "98",
-                                "srhlocality": "forum::forumdisplay",
-                                "srchtxt": keyword.encode("gbk"), "searchsubmit": "true"})
-        first_result = FORUM + "/" + "".join(SEARCH_ROW.search(answer).group(1, 2, 3))
+        answer = visitor.search(keyword, form_hash)
+        first_result = result_addresses(answer)[0]
         session.set_clipboard(keyword)
         session.click(KEYWORD_BOX)
         session.key("ctrl+v")
@@ -297,17 +329,39 @@ def main():
         if copied != first_result or "&amp;" in copied or "&tid=" not in copied:
             fail("copied %r, expected the first result %r" % (copied, first_result))
 
+        # The keyword has more than ten result pages: the pager links ten, and states the count.
+        # Asking for page 99 shows the last page, and it lists its rows.
+        last_page = int(re.search(r'<span title="共 (\d+) 页">', answer).group(1))
+        if last_page <= 10:
+            fail("the demo forum's results for %r have only %d pages" % (keyword, last_page))
+        last_rows = result_addresses(visitor.fetch(visitor.address + "&page=%d" % last_page))
+        session.type_into(SEARCH_PAGE_BOX, "99")
+        listed = session.copy_rows()
+        if listed != last_rows:
+            fail("page 99 of %r listed %r, expected the last page %d's %r"
+                 % (keyword, listed, last_page, last_rows))
+
+        # A keyword whose hits differ in letter case, which the forum highlights only where the
+        # case is the keyword's own: every hit of page 1 is a row.
+        mixed = "json"
+        answer = visitor.search(mixed, form_hash)
+        page_rows = result_addresses(answer)
+        titles = re.findall(r'<h3 class="xs3">\s*<a [^>]*>(.*?)</a>', answer)
+        if len(page_rows) != 10 or all("<strong>" in title for title in titles):
+            fail("the demo forum's page 1 for %r is not ten rows with some not highlighted"
+                 % mixed)
+        session.type_into(KEYWORD_BOX, mixed)
+        listed = session.copy_rows()
+        if listed != page_rows:
+            fail("%r listed %r, expected page 1's %r" % (mixed, listed, page_rows))
+
         # A keyword with a single hit: the forum's answer has no pager, and its one row is
         # listed from that answer itself.
         one_hit = "HttpClient"
-        answer = visitor.fetch(FORUM + "/search.php?searchsubmit=yes",
-                               {"mod": "forum", "formhash": FORM_HASH.search(page_one).group(1),
-                                "srchtype": "title", "srhfid": "98",
-                                "srhlocality": "forum::forumdisplay",
-                                "srchtxt": one_hit, "searchsubmit": "true"})
-        if len(SEARCH_ROW.findall(answer)) != 1 or "&amp;page=" in answer:
+        answer = visitor.search(one_hit, form_hash)
+        if len(result_addresses(answer)) != 1 or "&amp;page=" in answer:
             fail("the demo forum's answer for %r is not a single page of one row" % one_hit)
-        only_result = FORUM + "/" + "".join(SEARCH_ROW.search(answer).group(1, 2, 3))
+        only_result = result_addresses(answer)[0]
         session.set_clipboard(one_hit)
         session.click(KEYWORD_BOX)
         session.key("ctrl+a", "ctrl+v")
@@ -370,8 +424,8 @@ def main():
                      % status)
         finally:
             session.forum.send_signal(signal.SIGCONT)
-        print("whole program: listing, maximising, copy, open, search, cancel, close and a "
-              "silent start all behaved")
+        print("whole program: listing, maximising, copy, open, search (the last of many "
+              "result pages, hits in mixed case), cancel, close and a silent start all behaved")
     finally:
         session.stop()
         shutil.rmtree(workdir, ignore_errors=True)
