@@ -346,6 +346,8 @@ TEST(CurlFetch, BytesLeftAfterAnAnswerAreNeverTheNextAnswer) {
       {"a second answer right after, in the same TLS record", {second_answer, 0ms}, true, 3},
       {"CR LF after each body", {"\r\n", 0ms}, false, 3},
       {"CR LF after each body, in the same TLS record", {"\r\n", 0ms}, true, 3},
+      {"CR LF 0.1 s after each body", {"\r\n", 100ms}, false, 3},
+      {"CR LF 0.1 s after each body, TLS", {"\r\n", 100ms}, true, 3},
       {"a second answer 0.3 s later", {second_answer, 300ms}, false, 3},
       {"a second answer 0.3 s later, TLS", {second_answer, 300ms}, true, 3},
   };
