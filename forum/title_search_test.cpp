@@ -537,8 +537,12 @@ TEST_F(TitleSearchTest, RefusedFailedOrCancelledLoadKeepsWhatWasShownAndSaysWhy)
        [](FixtureForum& site) { site.set_redirect(kSearchForm, "/gone"); }, false,
        gbk_from_utf8("获取失败：论坛返回错误 404")},
       {"a page turn answered with an error", Action::kNext, [](FixtureForum&) {}, false, ""},
-      {"a cancelled search", Action::kSearch, [](FixtureForum&) {}, true, gbk_from_utf8("已取消")},
-      {"a cancelled page turn", Action::kNext, [](FixtureForum&) {}, true, gbk_from_utf8("已取消")},
+      // The forum never answers, so the load is still waiting when the user gives it up.
+      {"a cancelled search", Action::kSearch,
+       [](FixtureForum& site) { site.set_silent(kSearchForm); }, true, gbk_from_utf8("已取消")},
+      {"a cancelled page turn", Action::kNext,
+       [](FixtureForum& site) { site.set_silent(page_of(kResults, 3)); }, true,
+       gbk_from_utf8("已取消")},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

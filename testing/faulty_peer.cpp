@@ -17,11 +17,11 @@ namespace {
 constexpr size_t kMostRepeatedBytes = size_t{1} << 30;
 constexpr std::chrono::seconds kLongestRepetition{10};
 
-void read_request_head(int connection) {
+void read_request_head(PeerChannel& channel) {
   std::string received;
   char buffer[4096];
   while (received.find("\r\n\r\n") == std::string::npos) {
-    const ssize_t count = recv(connection, buffer, sizeof buffer, 0);
+    const ssize_t count = channel.receive(buffer, sizeof buffer);
     if (count <= 0) return;
     received.append(buffer, static_cast<size_t>(count));
   }
@@ -30,11 +30,12 @@ void read_request_head(int connection) {
 }  // namespace
 
 FaultyPeer::FaultyPeer(std::string response, After after, std::string repeated,
-                       std::chrono::milliseconds pause)
+                       std::chrono::milliseconds pause, bool secure)
     : response_(std::move(response)),
       after_(after),
       repeated_(std::move(repeated)),
       pause_(pause),
+      secure_(secure),
       listener_(listening_loopback_socket()),
       port_(port_of(listener_)) {
   thread_ = std::thread([this] {
@@ -57,12 +58,12 @@ FaultyPeer::~FaultyPeer() {
 }
 
 std::string FaultyPeer::url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + path;
+  return (secure_ ? "https" : "http") + std::string("://127.0.0.1:") + std::to_string(port_) + path;
 }
 
-bool FaultyPeer::send_all(int connection, const std::string& bytes) {
+bool FaultyPeer::send_all(PeerChannel& channel, const std::string& bytes) {
   for (size_t sent = 0; sent < bytes.size();) {
-    const ssize_t count = send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    const ssize_t count = channel.send(bytes.data() + sent, bytes.size() - sent);
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       std::lock_guard lock(mutex_);
       if (stopping_) return false;
@@ -82,10 +83,15 @@ void FaultyPeer::serve(int connection) {
   const timeval receive_timeout{5, 0};
   setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &send_timeout, sizeof send_timeout);
   setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &receive_timeout, sizeof receive_timeout);
-  read_request_head(connection);
-  bool open = send_all(connection, response_);
+  PeerChannel channel(connection, secure_);
+  read_request_head(channel);
+  bool open = send_all(channel, response_);
   switch (after_) {
     case After::kClose:
+      channel.end_tls();
+      shutdown(connection, SHUT_WR);
+      break;
+    case After::kCloseWithoutTlsEnd:
       shutdown(connection, SHUT_WR);
       break;
     case After::kReset: {
@@ -104,12 +110,11 @@ void FaultyPeer::serve(int connection) {
         std::unique_lock lock(mutex_);
         if (stopping_changed_.wait_for(lock, pause_, [this] { return stopping_; })) break;
         lock.unlock();
-        open = send_all(connection, repeated_);
+        open = send_all(channel, repeated_);
       }
       break;
     }
   }
-  ::close(connection);
 }
 
 }  // namespace test_support

@@ -8,28 +8,32 @@
 #include <string>
 #include <thread>
 
+#include "testing/peer_channel.h"
+
 namespace test_support {
 
 // A test server on 127.0.0.1 that misbehaves as a hostile or broken server can: it accepts
 // connections one after another until destroyed, takes in each request's head, sends
-// `response` and then does what `after` says.
+// `response` and then does what `after` says. A secure peer speaks TLS with the loopback
+// certificate of test_certificates().
 class FaultyPeer {
  public:
   enum class After {
-    kClose,   // an orderly end of the connection
-    kReset,   // a reset (RST), as from a crashed server or a dropped route
-    kHold,    // nothing more, the connection left open until the peer is destroyed
-    kRepeat,  // `repeated` again and again, `pause` apart, until the client hangs up
+    kClose,               // an orderly end of the connection (over TLS with its close_notify alert)
+    kCloseWithoutTlsEnd,  // the TCP connection ends, the TLS session is never ended
+    kReset,               // a reset (RST), as from a crashed server or a dropped route
+    kHold,                // nothing more, the connection left open until the peer is destroyed
+    kRepeat,              // `repeated` again and again, `pause` apart, until the client hangs up
   };
 
   FaultyPeer(std::string response, After after, std::string repeated = {},
-             std::chrono::milliseconds pause = {});
+             std::chrono::milliseconds pause = {}, bool secure = false);
   ~FaultyPeer();
   FaultyPeer(const FaultyPeer&) = delete;
   FaultyPeer& operator=(const FaultyPeer&) = delete;
 
   int port() const { return port_; }
-  // "http://127.0.0.1:port" followed by path.
+  // "http://127.0.0.1:port" (https for a secure peer) followed by path.
   std::string url(const std::string& path) const;
   // The connections accepted and the bytes sent on them so far.
   int connections() const { return connections_; }
@@ -38,12 +42,13 @@ class FaultyPeer {
  private:
   void serve(int connection);
 
-  bool send_all(int connection, const std::string& bytes);
+  bool send_all(PeerChannel& channel, const std::string& bytes);
 
   const std::string response_;
   const After after_;
   const std::string repeated_;
   const std::chrono::milliseconds pause_;
+  const bool secure_;
   int listener_;
   int port_;
   std::atomic<int> connections_{0};

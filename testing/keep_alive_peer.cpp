@@ -1,6 +1,7 @@
 #include "testing/keep_alive_peer.h"
 
 #include "testing/loopback_fixtures.h"
+#include "testing/peer_channel.h"
 
 #include <strings.h>
 #include <sys/socket.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace test_support {
@@ -27,7 +29,13 @@ size_t content_length(const std::string& head) {
 
 }  // namespace
 
-KeepAlivePeer::KeepAlivePeer() : listener_(listening_loopback_socket()), port_(port_of(listener_)) {
+KeepAlivePeer::KeepAlivePeer() : KeepAlivePeer({}, false) {}
+
+KeepAlivePeer::KeepAlivePeer(Leftover leftover, bool secure)
+    : leftover_(std::move(leftover)),
+      secure_(secure),
+      listener_(listening_loopback_socket()),
+      port_(port_of(listener_)) {
   accepting_ = std::thread([this] {
     for (int connection; (connection = accept(listener_, nullptr, nullptr)) >= 0;) {
       std::lock_guard lock(mutex_);
@@ -47,7 +55,7 @@ KeepAlivePeer::~KeepAlivePeer() {
 }
 
 std::string KeepAlivePeer::url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + path;
+  return (secure_ ? "https" : "http") + std::string("://127.0.0.1:") + std::to_string(port_) + path;
 }
 
 int KeepAlivePeer::connections() const {
@@ -75,13 +83,14 @@ void KeepAlivePeer::serve(int connection, int number) {
   // A client that never finishes its request cannot hold the peer for long.
   const timeval receive_timeout{5, 0};
   setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &receive_timeout, sizeof receive_timeout);
+  auto channel = std::make_unique<PeerChannel>(connection, secure_);
   std::string received;
   char buffer[4096];
   for (bool open = true; open;) {
     size_t head_end;
     while ((head_end = received.find("\r\n\r\n")) == std::string::npos ||
            received.size() < head_end + 4 + content_length(received.substr(0, head_end))) {
-      const ssize_t count = recv(connection, buffer, sizeof buffer, 0);
+      const ssize_t count = channel->receive(buffer, sizeof buffer);
       if (count <= 0) break;
       received.append(buffer, static_cast<size_t>(count));
     }
@@ -100,12 +109,16 @@ void KeepAlivePeer::serve(int connection, int number) {
       response = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
                  "\r\nContent-Type: text/plain\r\n\r\n" + body;
     }
-    open = exchange.answered && send(connection, response.data(), response.size(), MSG_NOSIGNAL) ==
-                                    static_cast<ssize_t>(response.size());
+    if (leftover_.delay == std::chrono::milliseconds{}) response += leftover_.bytes;
+    open = exchange.answered && channel->send_all(response);
+    if (open && leftover_.delay > std::chrono::milliseconds{}) {
+      std::this_thread::sleep_for(leftover_.delay);
+      open = channel->send_all(leftover_.bytes);
+    }
   }
   std::lock_guard lock(mutex_);
   open_.erase(std::find(open_.begin(), open_.end(), connection));
-  ::close(connection);
+  channel.reset();
   closed_.notify_all();
 }
 

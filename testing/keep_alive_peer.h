@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -12,9 +13,15 @@ namespace test_support {
 // A test server on 127.0.0.1 that keeps its connections open, as a forum does, and counts
 // them: it answers every request on a connection with 200 and a short body, until the client
 // hangs up or the test closes the connection, the way a server ends a connection that has been
-// idle too long.
+// idle too long. A secure peer speaks TLS with the loopback certificate of test_certificates().
 class KeepAlivePeer {
  public:
+  // What the peer sends on a connection after each answer, unasked: nothing by default.
+  struct Leftover {
+    std::string bytes;
+    // 0: in the same write as the answer (over TLS, in the same record).
+    std::chrono::milliseconds delay{};
+  };
   // One request as the peer took it in.
   struct Exchange {
     int connection;  // 1 for the first connection accepted, and so on
@@ -24,11 +31,12 @@ class KeepAlivePeer {
   };
 
   KeepAlivePeer();
+  KeepAlivePeer(Leftover leftover, bool secure);
   ~KeepAlivePeer();
   KeepAlivePeer(const KeepAlivePeer&) = delete;
   KeepAlivePeer& operator=(const KeepAlivePeer&) = delete;
 
-  // "http://127.0.0.1:port" followed by path.
+  // "http://127.0.0.1:port" (https for a secure peer) followed by path.
   std::string url(const std::string& path) const;
   int connections() const;
   std::vector<Exchange> exchanges() const;
@@ -42,6 +50,8 @@ class KeepAlivePeer {
  private:
   void serve(int connection, int number);
 
+  const Leftover leftover_;
+  const bool secure_;
   int listener_;
   int port_;
   mutable std::mutex mutex_;

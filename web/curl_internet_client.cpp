@@ -1,9 +1,13 @@
 #include "web/curl_internet_client.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 #include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <unordered_map>
 #include <utility>
@@ -11,6 +15,7 @@
 #include <vector>
 
 #include "text/byte_buffer.h"
+#include "web/cookie_bounds.h"
 
 namespace web {
 
@@ -148,9 +153,19 @@ struct Transfer {
   // the verb HEAD and ends as soon as its head is in, since no body follows it.
   bool ends_with_head;
   bool follows_redirects;
+  // libcurl sends a request again on a new connection when the kept one it went out on brought
+  // no answer. That is harmless for a GET or a HEAD; a request with a body may have been taken
+  // in and acted on by a server that then failed, so it is never sent again.
+  bool may_send_again;
   bool ended_with_head = false;
   bool body_too_large = false;
   bool refused_redirect = false;
+  bool refused_to_send_again = false;
+  bool reached_https = false;
+  bool awaiting_answer = false;
+  // That of the connection of the latest response; only compared, never read: the connection
+  // may be closed by the time the transfer ends.
+  const SSL* tls_session = nullptr;
 };
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
@@ -165,12 +180,46 @@ bool leaves_https(const Transfer& transfer, std::string_view line) {
   if (!transfer.follows_redirects || !starts_with_ignoring_case(line, "Location:")) return false;
   const char* current = nullptr;
   curl_easy_getinfo(transfer.curl, CURLINFO_EFFECTIVE_URL, &current);
+  // libcurl skips every blank in front of the address (space, tab, CR, LF, vertical tab, form
+  // feed); any other control character is skipped here too, so that none hides an "http:".
   std::string_view location = line.substr(9);
-  while (!location.empty() && (location.front() == ' ' || location.front() == '\t')) {
+  while (!location.empty() && static_cast<unsigned char>(location.front()) <= ' ') {
     location.remove_prefix(1);
   }
   return current != nullptr && starts_with_ignoring_case(current, "https:") &&
          starts_with_ignoring_case(location, "http:");
+}
+
+// Notes each TLS session whose server ended it with its close_notify alert in the list the
+// session's context points to; a session starting its handshake leaves the list, since it may
+// sit where an ended one was.
+void note_tls_end(const SSL* session, int where, int alert) {
+  auto& ended =
+      *static_cast<std::vector<const SSL*>*>(SSL_CTX_get_app_data(SSL_get_SSL_CTX(session)));
+  if (where & SSL_CB_HANDSHAKE_START) {
+    ended.erase(std::remove(ended.begin(), ended.end(), session), ended.end());
+  } else if ((where & SSL_CB_READ_ALERT) == SSL_CB_READ_ALERT &&
+             (alert & 0xff) == SSL_AD_CLOSE_NOTIFY) {
+    ended.push_back(session);
+  }
+}
+
+// libcurl takes a TCP close inside a TLS session for the end of a body that runs to the end of
+// its connection, as it does for plain http, so such a body would pass for whole when it was
+// cut; only the session's close_notify says it came whole. Each TLS context libcurl makes
+// reports to the client's list of ended sessions.
+CURLcode watch_tls_ends(CURL*, void* tls_context, void* ended_sessions) {
+  SSL_CTX_set_app_data(static_cast<SSL_CTX*>(tls_context), ended_sessions);
+  SSL_CTX_set_info_callback(static_cast<SSL_CTX*>(tls_context), note_tls_end);
+  return CURLE_OK;
+}
+
+// The TLS session of curl's connection, while a transfer is under way; none for plain http.
+const SSL* tls_session_of(CURL* curl) {
+  curl_tlssessioninfo* info = nullptr;
+  curl_easy_getinfo(curl, CURLINFO_TLS_SSL_PTR, &info);
+  return info && info->backend == CURLSSLBACKEND_OPENSSL ? static_cast<const SSL*>(info->internals)
+                                                         : nullptr;
 }
 
 // Keeps the head of the latest response: a redirection that is followed, or an interim 1xx
@@ -180,6 +229,8 @@ size_t collect_head(char* data, size_t size, size_t count, void* target) {
   Request& request = transfer.request;
   std::string_view line(data, size * count);
   if (line.starts_with("HTTP/")) {
+    transfer.awaiting_answer = false;
+    transfer.tls_session = tls_session_of(transfer.curl);
     request.head.clear();
     std::string storage = std::move(request.body).release();
     storage.clear();
@@ -229,31 +280,99 @@ size_t collect_body(char* data, size_t size, size_t count, void* target) {
   return size * count;
 }
 
+// Called as each request of a transfer is about to go out on the connection it takes: the
+// first, every followed redirection, and libcurl's new try of a request that got no answer.
+// The address is the one libcurl resolved, so this is where a chain that reached https is
+// stopped before it sends anything over plain http, whatever the Location line looked like.
+int before_request(void* target, char*, char*, int, int) {
+  auto& transfer = *static_cast<Transfer*>(target);
+  const char* url = nullptr;
+  curl_easy_getinfo(transfer.curl, CURLINFO_EFFECTIVE_URL, &url);
+  const bool secure = url != nullptr && starts_with_ignoring_case(url, "https:");
+  if (transfer.reached_https && !secure) {
+    transfer.refused_redirect = true;
+    return CURL_PREREQFUNC_ABORT;
+  }
+  transfer.reached_https = transfer.reached_https || secure;
+  if (transfer.awaiting_answer && !transfer.may_send_again) {
+    transfer.refused_to_send_again = true;
+    return CURL_PREREQFUNC_ABORT;
+  }
+  transfer.awaiting_answer = true;
+  return CURL_PREREQFUNC_OK;
+}
+
+// Keeps the sockets of the connections libcurl opens, so that they can be looked at between
+// transfers; sockets points to the client's list.
+curl_socket_t open_socket(void* sockets, curlsocktype, curl_sockaddr* address) {
+  const curl_socket_t opened =
+      socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+  if (opened != CURL_SOCKET_BAD) {
+    static_cast<std::vector<curl_socket_t>*>(sockets)->push_back(opened);
+  }
+  return opened;
+}
+
+int close_socket(void* sockets, curl_socket_t closed) {
+  auto& open = *static_cast<std::vector<curl_socket_t>*>(sockets);
+  open.erase(std::remove(open.begin(), open.end(), closed), open.end());
+  return close(closed);
+}
+
+// Whether an idle connection holds a byte that no request asked for, or the server's end: its
+// next read would then not be the answer to the next request. Over TLS these are records the
+// server sent unasked. Bytes that came in the same read as the answer, in one TCP segment or
+// in the answer's own TLS record, libcurl sees itself: it closes that connection.
+bool holds_unread_bytes(curl_socket_t socket) {
+  char byte;
+  return !(recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) < 0 &&
+           (errno == EAGAIN || errno == EWOULDBLOCK));
+}
+
 // Performs the transfer of curl in slices of at most slice, calling waiting after each, so the
 // caller's thread is never held longer than that. Returns the transfer's result, or
-// CURLE_ABORTED_BY_CALLBACK when waiting gave false.
-CURLcode perform_in_slices(CURL* curl, std::chrono::milliseconds slice,
+// CURLE_ABORTED_BY_CALLBACK when waiting gave false. multi holds the kept connections.
+CURLcode perform_in_slices(CURLM* multi, CURL* curl, std::chrono::milliseconds slice,
                            const std::function<bool()>& waiting) {
-  CurlMultiHolder multi(curl_multi_init());
-  if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) return CURLE_FAILED_INIT;
+  if (!multi || curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
   CURLcode result = CURLE_FAILED_INIT;
   for (int running = 1; running > 0;) {
-    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) break;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) break;
     if (running == 0) {
       int queued = 0;
-      if (const CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+      if (const CURLMsg* message = curl_multi_info_read(multi, &queued)) {
         result = message->data.result;
       }
       break;
     }
-    curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(slice.count()), nullptr);
+    curl_multi_poll(multi, nullptr, 0, static_cast<int>(slice.count()), nullptr);
     if (waiting && !waiting()) {
       result = CURLE_ABORTED_BY_CALLBACK;
       break;
     }
   }
-  curl_multi_remove_handle(multi.get(), curl);
+  curl_multi_remove_handle(multi, curl);
   return result;
+}
+
+// Whether the body of the response in request, which curl received, ends where its connection
+// ends: it has neither a declared length nor chunks, and its status or request allows a body.
+bool runs_to_the_end_of_its_connection(CURL* curl, const Request& request, bool is_head) {
+  long status = 0;
+  curl_off_t length = -1;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  if (is_head || status == 204 || status == 304 || length >= 0) return false;
+  std::string_view head = request.head;
+  for (size_t end; (end = head.find("\r\n")) != std::string_view::npos;
+       head.remove_prefix(end + 2)) {
+    const std::string_view line = head.substr(0, end);
+    if (starts_with_ignoring_case(line, "Transfer-Encoding:") &&
+        strcasestr(std::string(line).c_str(), "chunked")) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // How a transfer that ended with result went, in the terms a caller tells the user.
@@ -269,7 +388,7 @@ ExchangeStatus exchange_status(CURL* curl, CURLcode result, const Transfer& tran
     status.outcome = ExchangeOutcome::kTimedOut;
   } else if (transfer.refused_redirect) {
     status.outcome = ExchangeOutcome::kRedirectToHttp;
-  } else if (result == CURLE_ABORTED_BY_CALLBACK) {
+  } else if (result == CURLE_ABORTED_BY_CALLBACK && !transfer.refused_to_send_again) {
     status.outcome = ExchangeOutcome::kCancelled;
   } else if (result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_HOST ||
              result == CURLE_COULDNT_RESOLVE_PROXY || result == CURLE_SSL_CONNECT_ERROR ||
@@ -374,11 +493,17 @@ bool set_method_and_body(CURL* curl, const Request& request, std::string_view bo
 struct CurlInternetClient::State {
   CurlClientSettings settings;
   std::function<bool()> waiting_routine;
-  // What every request of this client shares: open connections, name lookups, TLS sessions
-  // and the cookie store. Each request still gets an easy handle of its own, so no option of
-  // one request carries over to the next, and the multi handle of a transfer finds the
-  // connection the previous one left open here rather than in itself.
+  // What every request of this client shares: name lookups, TLS sessions and the cookie store.
+  // Each request still gets an easy handle of its own, so no option of one request carries
+  // over to the next.
   CurlShareHolder share;
+  // The sockets of the open connections, and the TLS sessions their servers ended with a
+  // close_notify during the current transfer; before the connections, since closing one reaches
+  // both.
+  std::vector<curl_socket_t> sockets;
+  std::vector<const SSL*> ended_tls_sessions;
+  // The connections kept between requests, which each transfer takes its connection from.
+  CurlMultiHolder connections{curl_multi_init()};
   uint64_t last_handle = 0;
   std::unordered_map<InternetHandle, std::variant<Session, Connection, Request>> objects;
 
@@ -386,6 +511,43 @@ struct CurlInternetClient::State {
     InternetHandle handle{++last_handle};
     objects.emplace(handle, std::move(object));
     return handle;
+  }
+
+  // When each stored cookie was first seen, in transfers: libcurl lists its store without ages.
+  std::unordered_map<std::string, uint64_t> cookie_ages;
+  uint64_t last_cookie_age = 0;
+
+  // Holds the cookie store to its caps after a transfer of curl, which used the store.
+  void bound_cookies(CURL* curl) {
+    curl_slist* listed = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_COOKIELIST, &listed);
+    const CurlSlistHolder held(listed);
+    std::vector<std::pair<uint64_t, std::string>> aged;
+    std::unordered_map<std::string, uint64_t> ages;
+    for (const curl_slist* item = listed; item; item = item->next) {
+      const std::string identity = cookie_identity(item->data);
+      const auto known = cookie_ages.find(identity);
+      const uint64_t age = known == cookie_ages.end() ? ++last_cookie_age : known->second;
+      ages.emplace(identity, age);
+      aged.emplace_back(age, item->data);
+    }
+    cookie_ages = std::move(ages);
+    std::stable_sort(aged.begin(), aged.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> lines;
+    for (auto& [age, line] : aged) lines.push_back(std::move(line));
+    const std::vector<bool> keep = cookies_to_keep(lines);
+    if (std::find(keep.begin(), keep.end(), false) == keep.end()) return;
+    // The store is written anew, oldest first, as libcurl has no call that drops one cookie.
+    // A handle of its own writes it: the transfer's handle takes no more cookies once its
+    // response has set 50.
+    const CurlHolder writer(curl_easy_init());
+    if (!writer) return;
+    curl_easy_setopt(writer.get(), CURLOPT_SHARE, share.get());
+    curl_easy_setopt(writer.get(), CURLOPT_COOKIELIST, "ALL");
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (keep[i]) curl_easy_setopt(writer.get(), CURLOPT_COOKIELIST, lines[i].c_str());
+    }
   }
 
   template <typename T>
@@ -401,8 +563,8 @@ CurlInternetClient::CurlInternetClient(CurlClientSettings settings)
   (void)initialised;
   state_->settings = std::move(settings);
   state_->share.reset(curl_share_init());
-  for (const curl_lock_data data : {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_DNS,
-                                    CURL_LOCK_DATA_SSL_SESSION, CURL_LOCK_DATA_COOKIE}) {
+  for (const curl_lock_data data :
+       {CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION, CURL_LOCK_DATA_COOKIE}) {
     curl_share_setopt(state_->share.get(), CURLSHOPT_SHARE, data);
   }
 }
@@ -461,19 +623,50 @@ ExchangeStatus CurlInternetClient::send(InternetHandle request_handle, const Tex
   // A declared length beyond the cap ends the transfer before any of the body is read.
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
                    static_cast<curl_off_t>(state_->settings.body_cap));
-  Transfer transfer{curl, *request, state_->settings.body_cap, is_head && !body.empty(),
-                    !(flags & kFlagNoAutoRedirect)};
+  Transfer transfer{curl,
+                    *request,
+                    state_->settings.body_cap,
+                    is_head && !body.empty(),
+                    !(flags & kFlagNoAutoRedirect),
+                    (request->verb == "GET" || request->verb == "HEAD") && body.empty()};
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collect_head);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  const CURLcode result = perform_in_slices(curl, kWaitingSlice, state_->waiting_routine);
-  if (result == CURLE_ABORTED_BY_CALLBACK) {
+  curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, before_request);
+  curl_easy_setopt(curl, CURLOPT_PREREQDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, open_socket);
+  curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &state_->sockets);
+  curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, close_socket);
+  curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, &state_->sockets);
+  curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, watch_tls_ends);
+  curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &state_->ended_tls_sessions);
+  state_->ended_tls_sessions.clear();
+
+  // Between transfers every open socket is that of an idle kept connection. One that holds
+  // bytes would hand them to the next request as its answer, so the kept connections are
+  // closed, all of them (a forum takes one), and this request opens a new one.
+  if (std::any_of(state_->sockets.begin(), state_->sockets.end(), holds_unread_bytes)) {
+    state_->connections.reset(curl_multi_init());
+  }
+  const CURLcode result =
+      perform_in_slices(state_->connections.get(), curl, kWaitingSlice, state_->waiting_routine);
+  ExchangeStatus status = exchange_status(curl, result, transfer);
+  if (status.outcome == ExchangeOutcome::kCompleted && transfer.tls_session &&
+      runs_to_the_end_of_its_connection(curl, *request, is_head) &&
+      std::find(state_->ended_tls_sessions.begin(), state_->ended_tls_sessions.end(),
+                transfer.tls_session) == state_->ended_tls_sessions.end()) {
+    // The connection ended without the TLS end: the body may have been cut anywhere.
+    status.outcome = ExchangeOutcome::kBroken;
+    request->body = ByteBuffer();
+  }
+  if (!(flags & kFlagNoCookies)) state_->bound_cookies(curl);
+  if (status.outcome == ExchangeOutcome::kCancelled) {
     // Given up by the caller: a part of a page must not pass for the page.
     request->head.clear();
     request->body = ByteBuffer();
   }
-  return exchange_status(curl, result, transfer);
+  return status;
 }
 
 uint32_t CurlInternetClient::read(InternetHandle request_handle, unsigned char* buffer,

@@ -37,11 +37,22 @@ struct CurlClientSettings {
 // Proxy settings come only from open(), never from the environment.
 //
 // All requests share the client's open connections, name lookups and TLS sessions: a server
-// that keeps connections open sees one connection and one full TLS handshake for a run of
-// requests. A connection the server has closed is replaced by a new one. A request that went
-// out on a kept connection and got not a byte back is sent again on a new one, a POST with its
-// body: a server that closed an idle connection never read it. Only a server that took in a
-// request and then failed without answering would see it twice.
+// that keeps connections open and sends exactly its answers sees one connection and one full
+// TLS handshake for a run of requests. An answer belongs to the request that asked for it:
+// before each request the kept connections are looked at, and when one holds a byte that no
+// request asked for (a second answer, a stray CR LF, a TLS record sent later) or the server's
+// end, they are all closed and the request opens a new one. A request is sent once, with one
+// exception: a GET or a HEAD that went out on a kept connection and got not a byte back is
+// sent again on a new one, as the server closed the connection as it arrived. A request with a
+// body, a POST above all, is never sent again once it went out, since the server may have
+// taken it in and acted on it before failing: it then fails as broken. It is sent on a new
+// connection only when the kept one was found closed before it went out.
+//
+// Redirections never lead from https to plain http: each Location is checked as it arrives,
+// and the address libcurl resolved is checked again before each hop is sent. Over TLS, a body
+// that runs to the end of its connection is whole only when the server ended the TLS session
+// with its close_notify; a bare TCP close makes it a broken exchange. The cookie store keeps at
+// most kMostCookiesForAHost cookies for a host and kMostCookieBytes in all (cookie_bounds.h).
 class CurlInternetClient final : public InternetClient {
  public:
   static constexpr long kMaxRedirects = 10;

@@ -8,21 +8,26 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <thread>
 #include <tuple>
 
 #include "testing/faulty_peer.h"
 #include "testing/keep_alive_peer.h"
 #include "testing/loopback_fixtures.h"
+#include "testing/resident_memory.h"
+#include "web/cookie_bounds.h"
 #include "web/fetch_web_page.h"
 
 namespace web {
 
 using test_support::FaultyPeer;
 using test_support::KeepAlivePeer;
+using test_support::kResidentFiguresSkewed;
 using test_support::RawHttpPeer;
 using test_support::RequestLog;
 using test_support::serve_in_pieces;
 using test_support::ServerThread;
+using test_support::status_kilobytes;
 using test_support::test_certificates;
 using test_support::TestCertificates;
 using test_support::TinyProxy;
@@ -264,6 +269,50 @@ TEST(CurlFetch, CookieStoreServesRequestsWithoutSuppliedCookies) {
   EXPECT_EQ(text_of(fetch_web_page(another_client, {.url = running.url("/echo")}).body), "");
 }
 
+// A server that sets 50 new cookies of 4 KB on every answer: the store keeps to what one Cookie
+// line carries, the memory it takes stays flat, and the session cookie set before the flood
+// still goes with every request.
+TEST(CurlFetch, CookieStoreKeepsToWhatOneCookieLineCarries) {
+  auto answer_setting = [](const std::vector<std::string>& cookies) {
+    std::string head = "HTTP/1.1 200 OK\r\n";
+    for (const std::string& cookie : cookies) head += "Set-Cookie: " + cookie + "; path=/\r\n";
+    return head + "Content-Length: 2\r\n\r\nok";
+  };
+  CurlInternetClient client;
+  {
+    RawHttpPeer login(answer_setting({"sid=42"}));
+    fetch_web_page(client, {.url = "http://127.0.0.1:" + std::to_string(login.port()) + "/"});
+  }
+  long resident_after_five = 0;
+  for (int load = 1; load <= 30; ++load) {
+    std::vector<std::string> flood;
+    for (int i = 0; i < 50; ++i) {
+      flood.push_back("f" + std::to_string(load) + "_" + std::to_string(i) + "=" +
+                      std::string(4000, 'x'));
+    }
+    RawHttpPeer flooding(answer_setting(flood));
+    const std::string url = "http://127.0.0.1:" + std::to_string(flooding.port()) + "/";
+    EXPECT_EQ(fetch_web_page(client, {.url = url}).body.view(), "ok");
+    if (load == 5) resident_after_five = status_kilobytes("VmRSS");
+  }
+  const long growth = status_kilobytes("VmRSS") - resident_after_five;
+
+  RawHttpPeer echo(answer_setting({}));
+  fetch_web_page(client, {.url = "http://127.0.0.1:" + std::to_string(echo.port()) + "/"});
+  const std::string request = echo.request();
+  const size_t start = request.find("\r\nCookie: ") + 10;
+  ASSERT_GT(start, 10u) << request;
+  const std::string sent = request.substr(start, request.find("\r\n", start) - start);
+  const size_t items = occurrences(sent, "; ") + 1;
+  EXPECT_LE(items, kMostCookiesForAHost);
+  EXPECT_LE(sent.size() - 2 * (items - 1), kMostCookieBytes);
+  EXPECT_TRUE(sent.starts_with("sid=42; ") || sent.find("; sid=42") != std::string::npos) << sent;
+  // Before the store had caps, each of the 25 loads added 200 KB.
+  if (!kResidentFiguresSkewed) {
+    EXPECT_LT(growth, 500) << growth << " KB";
+  }
+}
+
 TEST(CurlFetch, RequestsInARowShareOneConnectionUntilTheServerClosesIt) {
   KeepAlivePeer peer;
   CurlInternetClient client;
@@ -275,6 +324,52 @@ TEST(CurlFetch, RequestsInARowShareOneConnectionUntilTheServerClosesIt) {
   peer.close_connections();
   EXPECT_EQ(fetch_web_page(client, {.url = peer.url("/page")}).body.view(), "answer 4");
   EXPECT_EQ(peer.connections(), 2);
+}
+
+// Bytes a server sends after an answer, at once or while the connection is idle, are never read
+// as the answer to the next request: the connection that holds them is closed, and the next
+// request, a POST among them, goes out once on a new one. A server that sends exactly its
+// answers keeps one connection.
+TEST(CurlFetch, BytesLeftAfterAnAnswerAreNeverTheNextAnswer) {
+  using Leftover = KeepAlivePeer::Leftover;
+  const std::string second_answer = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nstale";
+  struct Case {
+    const char* name;
+    Leftover leftover;
+    bool secure;
+    int connections;
+  };
+  const Case kCases[] = {
+      {"nothing", {}, false, 1},
+      {"nothing, TLS", {}, true, 1},
+      {"a second answer right after", {second_answer, 0ms}, false, 3},
+      {"a second answer right after, in the same TLS record", {second_answer, 0ms}, true, 3},
+      {"CR LF after each body", {"\r\n", 0ms}, false, 3},
+      {"CR LF after each body, in the same TLS record", {"\r\n", 0ms}, true, 3},
+      {"CR LF 0.1 s after each body", {"\r\n", 100ms}, false, 3},
+      {"CR LF 0.1 s after each body, TLS", {"\r\n", 100ms}, true, 3},
+      {"a second answer 0.3 s later", {second_answer, 300ms}, false, 3},
+      {"a second answer 0.3 s later, TLS", {second_answer, 300ms}, true, 3},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    KeepAlivePeer peer(c.leftover, c.secure);
+    CurlInternetClient client({.ca_file = test_certificates().authority});
+    const WebRequest requests[] = {
+        {.url = peer.url("/page")},
+        {.url = peer.url("/form"), .method = Method::kPost, .text_body = "q=1"},
+        {.url = peer.url("/page")},
+    };
+    for (size_t i = 0; i < std::size(requests); ++i) {
+      const WebResult result = fetch_web_page(client, requests[i]);
+      EXPECT_EQ(result.status.outcome, ExchangeOutcome::kCompleted);
+      EXPECT_EQ(result.body.view(), "answer " + std::to_string(i + 1));
+      // The user reads the page before the next click; a late leftover has arrived by then.
+      std::this_thread::sleep_for(c.leftover.delay * 2);
+    }
+    EXPECT_EQ(peer.exchanges().size(), 3u);
+    EXPECT_EQ(peer.connections(), c.connections);
+  }
 }
 
 // The TLS handshakes a server completed: [0] full ones, [1] those that resumed a session.
@@ -304,20 +399,39 @@ TEST(CurlFetch, NewConnectionsResumeTheTlsSessionOfTheFirst) {
 }
 
 // A server ends an idle connection on its own; a request then either finds it closed or, when
-// the close is still on its way, goes out on it and gets no answer. Either way the request,
-// body and all, is answered once, on a new connection.
-TEST(CurlFetch, PostOnAConnectionTheServerClosedIsAnsweredOnceOnANewOne) {
+// the close is still on its way, goes out on it and gets no answer. A request found closed goes
+// out once, on a new connection. One that went out and got no answer is sent again on a new
+// connection only when sending it twice does no harm: a POST the server may have taken in
+// is not, and fails as broken.
+TEST(CurlFetch, ARequestOnAClosedConnectionIsSentAgainOnlyWhenThatIsHarmless) {
   using Exchange = KeepAlivePeer::Exchange;
   struct Case {
     const char* name;
     void (KeepAlivePeer::*fault)();
+    Method method;
     std::vector<std::tuple<int, std::string, bool>> exchanges;  // connection, body, answered
+    std::string body;
+    ExchangeOutcome outcome;
   };
   const Case kCases[] = {
-      {"closed while idle", &KeepAlivePeer::close_connections, {{1, "", true}, {2, "q=1", true}}},
-      {"closed as the request arrives",
+      {"POST, closed while idle",
+       &KeepAlivePeer::close_connections,
+       Method::kPost,
+       {{1, "", true}, {2, "q=1", true}},
+       "answer 2",
+       ExchangeOutcome::kCompleted},
+      {"GET, closed as the request arrives",
        &KeepAlivePeer::drop_next_request,
-       {{1, "", true}, {1, "q=1", false}, {2, "q=1", true}}},
+       Method::kGet,
+       {{1, "", true}, {1, "", false}, {2, "", true}},
+       "answer 3",
+       ExchangeOutcome::kCompleted},
+      {"POST, closed as the request arrives",
+       &KeepAlivePeer::drop_next_request,
+       Method::kPost,
+       {{1, "", true}, {1, "q=1", false}},
+       "",
+       ExchangeOutcome::kBroken},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -325,10 +439,10 @@ TEST(CurlFetch, PostOnAConnectionTheServerClosedIsAnsweredOnceOnANewOne) {
     CurlInternetClient client;
     fetch_web_page(client, {.url = peer.url("/page")});
     (peer.*c.fault)();
-    EXPECT_EQ(fetch_web_page(
-                  client, {.url = peer.url("/form"), .method = Method::kPost, .text_body = "q=1"})
-                  .body.view(),
-              "answer " + std::to_string(c.exchanges.size()));
+    const WebResult result =
+        fetch_web_page(client, {.url = peer.url("/form"), .method = c.method, .text_body = "q=1"});
+    EXPECT_EQ(result.body.view(), c.body);
+    EXPECT_EQ(result.status.outcome, c.outcome);
     std::vector<std::tuple<int, std::string, bool>> exchanges;
     for (const Exchange& exchange : peer.exchanges()) {
       exchanges.emplace_back(exchange.connection, exchange.body, exchange.answered);
@@ -401,6 +515,10 @@ TEST(CurlFetch, HttpMayMoveToHttpsButHttpsNeverToPlainHttp) {
     plain_log.add(request);
     response.set_content("plain page", "text/plain");
   });
+  std::atomic<int> to_http_port{0};
+  plain.Get("/to-peer", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect("https://127.0.0.1:" + std::to_string(to_http_port) + "/to-http");
+  });
   CurlInternetClient client({.ca_file = certificates.authority});
 
   EXPECT_EQ(fetch_web_page(client, {.url = plain_running.url("/to-https")}).body.view(),
@@ -415,6 +533,21 @@ TEST(CurlFetch, HttpMayMoveToHttpsButHttpsNeverToPlainHttp) {
     EXPECT_EQ(result.status.outcome, ExchangeOutcome::kRedirectToHttp);
     EXPECT_TRUE(result.raw_headers.starts_with("HTTP/1.1 302")) << result.raw_headers;
     EXPECT_TRUE(plain_log.entries().empty());
+  }
+  // libcurl skips every blank and control character in front of the address it follows.
+  for (const char* blanks : {"\x0b", "\x0c", "\r", " \t\x0b"}) {
+    SCOPED_TRACE(testing::PrintToString(blanks));
+    FaultyPeer to_http("HTTP/1.1 302 Found\r\nLocation: " + std::string(blanks) +
+                           plain_running.url("/page") + "\r\nContent-Length: 0\r\n\r\n",
+                       FaultyPeer::After::kClose, {}, {}, true);
+    to_http_port = to_http.port();
+    for (const std::string& start : {to_http.url("/to-http"), plain_running.url("/to-peer")}) {
+      SCOPED_TRACE(start);
+      const WebResult result = fetch_web_page(client, {.url = start});
+      EXPECT_TRUE(result.body.empty());
+      EXPECT_EQ(result.status.outcome, ExchangeOutcome::kRedirectToHttp);
+      EXPECT_TRUE(plain_log.entries().empty());
+    }
   }
   // Asked not to follow, the redirection itself is the answer.
   const ExchangeStatus status =

@@ -18,6 +18,7 @@ namespace web {
 
 using test_support::FaultyPeer;
 using test_support::kResidentFiguresSkewed;
+using test_support::test_certificates;
 using test_support::unused_port;
 using text::ByteBuffer;
 using text::Text;
@@ -50,6 +51,7 @@ TEST(NetworkFaults, EveryFaultEndsInTimeWithAnEmptyOrIntactBodyAndSaysWhy) {
     int connections;   // accepted by the server
     Text raw_headers;  // empty: not checked
     ExchangeOutcome outcome;
+    bool secure = false;  // the peer speaks TLS
   };
   const Case kCases[] = {
       {"connection refused",
@@ -155,16 +157,47 @@ TEST(NetworkFaults, EveryFaultEndsInTimeWithAnEmptyOrIntactBodyAndSaysWhy) {
        1,
        {},
        ExchangeOutcome::kTimedOut},
+      // A body without a declared length ends where the connection ends; over TLS only a
+      // session ended with its close_notify says that the whole body came.
+      {"body to the end of a TLS session",
+       ok + "\r\n" + kilobyte,
+       After::kClose,
+       "",
+       0ms,
+       kilobyte,
+       false,
+       0ms,
+       1000ms,
+       1,
+       {},
+       ExchangeOutcome::kCompleted,
+       true},
+      {"body cut by a TCP close inside a TLS session",
+       ok + "\r\n" + kilobyte,
+       After::kCloseWithoutTlsEnd,
+       "",
+       0ms,
+       "",
+       false,
+       0ms,
+       1000ms,
+       1,
+       {},
+       ExchangeOutcome::kBroken,
+       true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     std::optional<FaultyPeer> peer;
-    if (c.response) peer.emplace(*c.response, c.after, c.repeated, c.pause);
+    if (c.response) peer.emplace(*c.response, c.after, c.repeated, c.pause, c.secure);
     const std::string url =
         peer ? peer->url("/page") : "http://127.0.0.1:" + std::to_string(unused_port()) + "/page";
     // libcurl measures the speed once per second of the wall clock, so a stall time-out of a
     // single second could end a transfer that keeps up a byte every 300 ms.
-    CurlInternetClient client({.stall_timeout = 2s, .transfer_timeout = 3s, .body_cap = kBodyCap});
+    CurlInternetClient client({.stall_timeout = 2s,
+                               .transfer_timeout = 3s,
+                               .body_cap = kBodyCap,
+                               .ca_file = test_certificates().authority});
     const auto start = std::chrono::steady_clock::now();
     const WebResult result = fetch_web_page(client, {.url = url});
     const auto elapsed = std::chrono::steady_clock::now() - start;
