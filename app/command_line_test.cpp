@@ -10,7 +10,7 @@ namespace app {
 
 namespace {
 
-TEST(CommandLine, ForumAddressIsSchemeHostAndPortOnly) {
+TEST(CommandLine, ForumAddressIsSchemeHostPortAndAPlainPath) {
   struct Case {
     const char* address;
     const char* want;  // nullptr: refused
@@ -27,8 +27,17 @@ TEST(CommandLine, ForumAddressIsSchemeHostAndPortOnly) {
       {"ftp://bbs.example.com", nullptr},
       {"http:/bbs.example.com", nullptr},
       {"", nullptr},
-      {"http://bbs.example.com/forum", nullptr},  // a path
+      {"http://bbs.example.com/bbs", "http://bbs.example.com/bbs"},  // installed under a path
+      {"http://bbs.example.com/forum/", "http://bbs.example.com/forum"},
+      {"HTTP://BBS.Example.COM:81/Forum/v2.1_x~y/", "http://bbs.example.com:81/Forum/v2.1_x~y"},
       {"http://bbs.example.com//", nullptr},
+      {"http://bbs.example.com/a//b", nullptr},
+      {"http://bbs.example.com/a/../b", nullptr},
+      {"http://bbs.example.com/./b", nullptr},
+      {"http://bbs.example.com/a b", nullptr},
+      {"http://bbs.example.com/%7Ebbs", nullptr},
+      {"http://bbs.example.com/bbs/(x)", nullptr},
+      {"http://bbs.example.com/论坛", nullptr},
       {"http://bbs.example.com?page=2", nullptr},
       {"http://bbs.example.com#top", nullptr},
       {"http://bbs example.com", nullptr},  // spaces
@@ -79,7 +88,13 @@ TEST(CommandLine, OptionsChooseTheActionAndTheForum) {
       {{"--help"}, Action::kPrintHelp, ""},
       {{"-h"}, Action::kPrintHelp, ""},
       {{"--version"}, Action::kPrintVersion, ""},
+      {{"-style", "fusion", "-reverse", "--forum=http://a.cn/bbs"},
+       Action::kRun,
+       "http://a.cn/bbs"},
       {{"--forum", "bbs.example.com", "--help"}, Action::kRefuse, ""},
+      {{"--fourm", "http://a.cn"}, Action::kRefuse, ""},  // an option the program does not know
+      {{"-v"}, Action::kRefuse, ""},
+      {{"http://a.cn"}, Action::kRefuse, ""},  // an argument of no option
       {{"--forum"}, Action::kRefuse, ""},
       {{"--forum="}, Action::kRefuse, ""},
   };
@@ -112,7 +127,7 @@ ProgramRun run_program(const QStringList& arguments) {
 
 TEST(CommandLine, MalformedForumEndsTheProgramWithStatusTwoAndOneBilingualLine) {
   const char* const kMalformed[] = {
-      "bbs.example.com",          "ftp://bbs.example.com",      "http://bbs.example.com/x",
+      "bbs.example.com",          "ftp://bbs.example.com",      "http://bbs.example.com/x?y",
       "http://bbs example.com",   "http://u:p@bbs.example.com", "http://bbs.example.com:99999",
       "http://a.cn\nsecond line",
   };
@@ -130,6 +145,42 @@ TEST(CommandLine, MalformedForumEndsTheProgramWithStatusTwoAndOneBilingualLine) 
   EXPECT_EQ(missing.exit_code, 2);
   EXPECT_EQ(missing.errors, QString::fromUtf8("chengzhou-share: --forum 后缺少论坛地址 / "
                                               "--forum needs an address\n"));
+}
+
+// An argument the program does not know is named on one line, in Chinese and English, and the
+// usage follows; no window opens.
+TEST(CommandLine, UnknownOptionOrStrayArgumentIsNamedWithTheUsage) {
+  struct Case {
+    QStringList arguments;
+    const char* want_line;
+  };
+  const Case kCases[] = {
+      {{"--fourm", "http://a.cn"},
+       "chengzhou-share: 未知选项“--fourm” / unknown option \"--fourm\"\n"},
+      {{"--forum", "http://a.cn", "page2"},
+       "chengzhou-share: 多余的参数“page2” / unexpected argument \"page2\"\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    const ProgramRun run = run_program(c.arguments);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.output, "");
+    EXPECT_TRUE(run.errors.startsWith(QString::fromUtf8(c.want_line) +
+                                      QString::fromUtf8("用法：chengzhou-share [--forum 地址]\n")))
+        << run.errors.toStdString();
+  }
+}
+
+// Without a display the program says so on one line, in Chinese and English, and ends with the
+// status of a program that could not start, instead of Qt's abort.
+TEST(CommandLine, NoDisplayIsOneBilingualLineAndStatus255) {
+  const ProgramRun run = run_program({"--forum", "http://127.0.0.1:9"});
+  EXPECT_EQ(run.exit_code, 255);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors.count('\n'), 1) << run.errors.toStdString();
+  EXPECT_TRUE(run.errors.startsWith(QString::fromUtf8("chengzhou-share: 无法打开图形显示")))
+      << run.errors.toStdString();
+  EXPECT_TRUE(run.errors.contains("cannot open a display"));
 }
 
 TEST(CommandLine, HelpAndVersionPrintWithoutAWindow) {

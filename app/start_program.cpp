@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/chinese_texts.h"
 #include "app/exit_routines.h"
@@ -17,6 +19,19 @@ using window::WindowEventHandlers;
 
 namespace {
 
+// While QApplication connects to the display, Qt's own messages are held back: without a display
+// it would print several English lines and abort. The program instead says so on one line and
+// ends as a program that could not start.
+void report_no_display(QtMsgType type, const QMessageLogContext& /*context*/,
+                       const QString& /*message*/) {
+  if (type != QtFatalMsg) return;
+  std::fputs(
+      "chengzhou-share: 无法打开图形显示，请在图形桌面中运行 / cannot open a display, run it "
+      "from a graphical desktop\n",
+      stderr);
+  std::_Exit(255);
+}
+
 // The handlers outlive the window, whose last events they answer, and are released by an exit
 // routine once the message loop has ended.
 void run_main_window(std::unique_ptr<WindowEventHandlers>& handlers,
@@ -31,7 +46,9 @@ void run_main_window(std::unique_ptr<WindowEventHandlers>& handlers,
 }  // namespace
 
 int start_program(int argc, char** argv, const HandlerFactory& make_handlers) {
+  const QtMessageHandler default_handler = qInstallMessageHandler(&report_no_display);
   QApplication application(argc, argv);
+  qInstallMessageHandler(default_handler);
   use_chinese_texts(application);
   // The desktop entry and icon are installed under the program's name.
   QGuiApplication::setDesktopFileName("chengzhou-share");
