@@ -76,19 +76,32 @@ constexpr KeyDownWiring kKeyDownWiring[] = {
     {Control::kThreadList, &WindowEventHandlers::list_key_down},
 };
 
-// How a control placed on the window itself follows the window beyond its laid-out size: the
-// list takes all the extra room, the progress bar and its note stay below it.
+// How a control follows the window beyond its laid-out size: the list takes all the extra room,
+// the progress bar and its note stay below it and as wide as it; the keyword box takes the
+// extra width of the top row, so the controls after it and the listing group keep to the right.
 struct SizeFollowing {
   Control control;
   bool widens;
   bool deepens;
+  bool moves_right;
   bool moves_down;
 };
 
 constexpr SizeFollowing kSizeFollowing[] = {
-    {Control::kThreadList, true, true, false},
-    {Control::kStatusNote, false, false, true},
-    {Control::kProgressBar, true, false, true},
+    {Control::kSearchGroup, true, false, false, false},
+    {Control::kSearchKeywordBox, true, false, false, false},
+    {Control::kSearchButton, false, false, true, false},
+    {Control::kSearchNextButton, false, false, true, false},
+    {Control::kSearchPreviousButton, false, false, true, false},
+    {Control::kSearchPageBox, false, false, true, false},
+    {Control::kSearchSlashLabel, false, false, true, false},
+    {Control::kSearchTotalLabel, false, false, true, false},
+    {Control::kSearchPageUnitLabel, false, false, true, false},
+    {Control::kListingGroup, false, false, true, false},
+    {Control::kListCaption, true, false, false, false},
+    {Control::kThreadList, true, true, false, false},
+    {Control::kStatusNote, true, false, false, true},
+    {Control::kProgressBar, true, false, false, true},
 };
 
 // The cancel button sits on the right end of the progress bar, centred on it from top to bottom.
@@ -147,9 +160,13 @@ QWidget* make_control(const ControlDefinition& definition, QWidget* container) {
     case ControlKind::kLabel:
       // Without a background of its own: a group box's frame is drawn in another shade.
       return make_label(text, Qt::AlignLeft | Qt::AlignTop, container);
-    case ControlKind::kTransparentLabel:
-      // Centred on the progress bar it overlaps.
-      return make_label(text, Qt::AlignLeft | Qt::AlignVCenter, container);
+    case ControlKind::kTransparentLabel: {
+      // Centred on the progress bar it overlaps; its text can be selected and copied, such as
+      // the address of a thread no browser could be started for.
+      QLabel* label = make_label(text, Qt::AlignLeft | Qt::AlignVCenter, container);
+      label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+      return label;
+    }
     case ControlKind::kListView:
       return new ReportList(container);
     case ControlKind::kProgressBar: {
@@ -305,7 +322,8 @@ void MainWindow::follow_size(QSize size) {
   for (const SizeFollowing& following : kSizeFollowing) {
     const Place& place = definition_of(following.control).place;
     control(following.control)
-        ->setGeometry(place.left, place.top + (following.moves_down ? extra_height : 0),
+        ->setGeometry(place.left + (following.moves_right ? extra_width : 0),
+                      place.top + (following.moves_down ? extra_height : 0),
                       place.width + (following.widens ? extra_width : 0),
                       place.height + (following.deepens ? extra_height : 0));
   }

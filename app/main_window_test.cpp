@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -43,6 +44,7 @@ using text::gbk_from_utf8;
 using text::Text;
 using window::Control;
 using window::ControlDefinition;
+using window::ControlKind;
 using window::definition_of;
 using window::kControlTable;
 using window::kListColumns;
@@ -66,26 +68,27 @@ struct ExpectedControl {
 
 // clang-format off
 const ExpectedControl kExpectedControls[] = {
-    {"分组框2",     369172217, "QGroupBox",    "main_window", {3, 8, 309, 62},    "关键字搜索", false, false},
-    {"编辑框2",     369172232, "QLineEdit",    "分组框2",     {4, 25, 77, 29},    "",           false, true},
-    {"按钮4",       369172231, "QPushButton",  "分组框2",     {82, 25, 43, 29},   "搜索",       false, true},
-    {"按钮5",       369172230, "QPushButton",  "分组框2",     {126, 24, 48, 29},  "下一页",     true,  true},
-    {"按钮6",       369172229, "QPushButton",  "分组框2",     {176, 24, 50, 29},  "上一页",     true,  true},
-    {"编辑框3",     369172228, "QLineEdit",    "分组框2",     {228, 22, 23, 32},  "1",          false, true},
-    {"标签4",       369172227, "QLabel",       "分组框2",     {254, 27, 13, 32},  "/",          false, false},
-    {"标签5",       369172226, "QLabel",       "分组框2",     {265, 24, 16, 32},  "",           false, false},
-    {"标签6",       369172225, "QLabel",       "分组框2",     {287, 21, 16, 40},  "页",         false, false},
-    {"分组框1",     369172206, "QGroupBox",    "main_window", {317, 8, 248, 62},  "主页",       false, false},
+    {"分组框2",     369172217, "QGroupBox",    "main_window", {3, 8, 400, 62},    "关键字搜索", false, false},
+    {"编辑框2",     369172232, "QLineEdit",    "分组框2",     {4, 25, 103, 29},   "",           false, true},
+    {"按钮4",       369172231, "QPushButton",  "分组框2",     {109, 25, 43, 29},  "搜索",       false, true},
+    {"按钮5",       369172230, "QPushButton",  "分组框2",     {154, 24, 48, 29},  "下一页",     true,  true},
+    {"按钮6",       369172229, "QPushButton",  "分组框2",     {204, 24, 50, 29},  "上一页",     true,  true},
+    {"编辑框3",     369172228, "QLineEdit",    "分组框2",     {256, 22, 44, 32},  "1",          false, true},
+    {"标签4",       369172227, "QLabel",       "分组框2",     {303, 27, 8, 32},   "/",          false, false},
+    {"标签5",       369172226, "QLabel",       "分组框2",     {315, 24, 62, 32},  "",           false, false},
+    {"标签6",       369172225, "QLabel",       "分组框2",     {380, 21, 14, 40},  "页",         false, false},
+    {"分组框1",     369172206, "QGroupBox",    "main_window", {408, 8, 300, 62},  "主页",       false, false},
     {"按钮2",       369172210, "QPushButton",  "分组框1",     {9, 22, 44, 29},    "上一页",     true,  true},
     {"按钮3",       369172211, "QPushButton",  "分组框1",     {57, 22, 44, 29},   "下一页",     false, true},
     {"按钮1",       369172212, "QPushButton",  "分组框1",     {105, 21, 44, 29},  "跳转到",     false, true},
-    {"编辑框1",     369172213, "QLineEdit",    "分组框1",     {153, 21, 26, 29},  "1",          false, true},
-    {"标签1",       369172214, "QLabel",       "分组框1",     {181, 27, 14, 29},  "/",          false, false},
-    {"标签2",       369172215, "QLabel",       "分组框1",     {196, 27, 24, 29},  "",           false, false},
-    {"标签3",       369172216, "QLabel",       "分组框1",     {227, 27, 16, 29},  "页",         false, false},
-    {"超级列表框1", 369172140, "QTableView",   "main_window", {3, 74, 565, 304},  "",           false, true},
-    {"透明标签1",   369172157, "QLabel",       "main_window", {11, 372, 200, 24}, "",           false, false},
-    {"进度条1",     369172151, "QProgressBar", "main_window", {8, 377, 552, 19},  "",           false, false},
+    {"编辑框1",     369172213, "QLineEdit",    "分组框1",     {153, 21, 44, 29},  "1",          false, true},
+    {"标签1",       369172214, "QLabel",       "分组框1",     {201, 27, 8, 29},   "/",          false, false},
+    {"标签2",       369172215, "QLabel",       "分组框1",     {213, 27, 62, 29},  "",           false, false},
+    {"标签3",       369172216, "QLabel",       "分组框1",     {279, 27, 14, 29},  "页",         false, false},
+    {"列表说明",    369172218, "QLabel",       "main_window", {6, 74, 702, 18},   "",           false, false},
+    {"超级列表框1", 369172140, "QTableView",   "main_window", {3, 94, 705, 304},  "",           false, true},
+    {"透明标签1",   369172157, "QLabel",       "main_window", {11, 401, 629, 24}, "",           false, false},
+    {"进度条1",     369172151, "QProgressBar", "main_window", {8, 404, 700, 19},  "",           false, false},
 };
 // clang-format on
 
@@ -148,8 +151,8 @@ TEST_F(MainWindowTest, ControlsSitWhereTheWindowLayoutPutsThem) {
 
 TEST_F(MainWindowTest, WindowOpensCentredAtItsSizeCannotShrinkAndHasAHiddenRowMenu) {
   EXPECT_EQ(window.windowTitle(), qstring("澄舟论坛源码分享"));
-  EXPECT_EQ(window.size(), QSize(577, 403));
-  EXPECT_EQ(window.minimumSize(), QSize(577, 403));
+  EXPECT_EQ(window.size(), QSize(720, 430));
+  EXPECT_EQ(window.minimumSize(), QSize(720, 430));
   EXPECT_EQ(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
   const Qt::WindowFlags flags = window.windowFlags();
   EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
@@ -407,12 +410,29 @@ TEST_F(MainWindowTest, EnlargingGivesAllTheRoomToTheListAndItsTitleColumn) {
   }
   window.resize(window.size() + QSize(300, 200));
   QApplication::processEvents();
+  const std::set<Control> kMovingRight = {
+      Control::kSearchButton,        Control::kSearchNextButton, Control::kSearchPreviousButton,
+      Control::kSearchPageBox,       Control::kSearchSlashLabel, Control::kSearchTotalLabel,
+      Control::kSearchPageUnitLabel, Control::kListingGroup};
   for (const ControlDefinition& definition : kControlTable) {
     SCOPED_TRACE(definition.name);
     QRect expected = before[definition.control];
-    if (definition.control == Control::kThreadList) expected.adjust(0, 0, 300, 200);
-    if (definition.control == Control::kProgressBar) expected.adjust(0, 200, 300, 200);
-    if (definition.control == Control::kStatusNote) expected.translate(0, 200);
+    switch (definition.control) {
+      case Control::kThreadList:
+        expected.adjust(0, 0, 300, 200);
+        break;
+      case Control::kProgressBar:
+      case Control::kStatusNote:
+        expected.adjust(0, 200, 300, 200);
+        break;
+      case Control::kSearchGroup:
+      case Control::kSearchKeywordBox:
+      case Control::kListCaption:
+        expected.adjust(0, 0, 300, 0);
+        break;
+      default:
+        if (kMovingRight.contains(definition.control)) expected.translate(300, 0);
+    }
     EXPECT_EQ(window.control(definition.control)->geometry(), expected);
   }
   const int kWidths[] = {40, 170 + 300, 250, 130};
@@ -423,18 +443,60 @@ TEST_F(MainWindowTest, EnlargingGivesAllTheRoomToTheListAndItsTitleColumn) {
   fill_two_rows();
   window.showMaximized();
   QApplication::processEvents();
-  const QSize extra = window.size() - QSize(577, 403);
+  const QSize extra = window.size() - QSize(720, 430);
   EXPECT_TRUE(window.isMaximized());
-  EXPECT_EQ(list()->size(), QSize(565, 304) + extra);
+  EXPECT_EQ(list()->size(), QSize(705, 304) + extra);
   EXPECT_EQ(list()->columnWidth(1), 170 + extra.width());
   window.showNormal();
-  window.resize(577, 403);
+  window.resize(720, 430);
   QApplication::processEvents();
   for (int column = 0; column < 4; ++column) {
     EXPECT_EQ(list()->columnWidth(column), (std::array{40, 170, 250, 130})[column]);
   }
   window.resize(100, 100);
-  EXPECT_EQ(window.size(), QSize(577, 403));
+  EXPECT_EQ(window.size(), QSize(720, 430));
+}
+
+// At the laid-out size and maximised, no two controls of a container overlap, every control
+// stays inside its container, the page boxes show five digits and the totals nine, the largest
+// count the program takes.
+TEST_F(MainWindowTest, ControlsHaveRoomForRealNumbersAndNeverOverlap) {
+  services.write_text(Control::kListingPageBox, Property::kText, "12345");
+  services.write_text(Control::kSearchPageBox, Property::kText, "12345");
+  services.write_text(Control::kListingTotalLabel, Property::kText, "999999999");
+  services.write_text(Control::kSearchTotalLabel, Property::kText, "999999999");
+  for (const bool maximised : {false, true}) {
+    SCOPED_TRACE(maximised ? "maximised" : "laid-out size");
+    if (maximised) window.showMaximized();
+    QApplication::processEvents();
+    for (const ControlDefinition& a : kControlTable) {
+      const QWidget* first = window.control(a.control);
+      EXPECT_TRUE(first->parentWidget()->rect().contains(first->geometry())) << a.name;
+      for (const ControlDefinition& b : kControlTable) {
+        const QWidget* second = window.control(b.control);
+        if (a.control >= b.control || first->parentWidget() != second->parentWidget()) continue;
+        // The note is drawn over the progress bar on purpose.
+        if (a.kind == ControlKind::kTransparentLabel || b.kind == ControlKind::kTransparentLabel) {
+          continue;
+        }
+        EXPECT_FALSE(first->geometry().intersects(second->geometry())) << a.name << " " << b.name;
+      }
+    }
+    for (Control box : {Control::kListingPageBox, Control::kSearchPageBox}) {
+      const auto* edit = static_cast<const QLineEdit*>(window.control(box));
+      const QRect text_area = edit->contentsRect() - edit->textMargins();
+      EXPECT_GE(text_area.width(), edit->fontMetrics().horizontalAdvance("12345") + 4);
+    }
+    for (Control total : {Control::kListingTotalLabel, Control::kSearchTotalLabel}) {
+      const auto* label = static_cast<const QLabel*>(window.control(total));
+      EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance("999999999"));
+    }
+    // The cancel button, shown over the progress bar during a load, keeps off the list.
+    const QRect cancel = window.findChild<QPushButton*>("cancel_button")->geometry();
+    EXPECT_FALSE(cancel.intersects(list()->geometry()));
+    EXPECT_FALSE(cancel.intersects(window.control(Control::kStatusNote)->geometry()));
+  }
+  window.showNormal();
 }
 
 // The labels of each group read on one line with nothing painted behind them.

@@ -60,6 +60,10 @@ void QtWindowServices::write_text(Control control, Property property, const Text
     const QString name = qstring_from_utf8(definition_of(control).accessible_name);
     widget->setAccessibleName(text.isEmpty() ? name : name + ' ' + text);
   }
+  // A note or caption longer than the window is wide shows whole over the label.
+  if (control == Control::kStatusNote || control == Control::kListCaption) {
+    widget->setToolTip(plain_text_tooltip(text));
+  }
 }
 
 int32_t QtWindowServices::read_integer(Control control, Property property) const {

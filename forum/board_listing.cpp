@@ -7,6 +7,7 @@
 #include "forum/forum_message.h"
 #include "forum/forum_page.h"
 #include "forum/forum_site.h"
+#include "forum/list_caption.h"
 #include "forum/list_filling.h"
 #include "forum/load_status.h"
 #include "forum/page_box.h"
@@ -88,6 +89,7 @@ void load_page(ForumContext& forum, int32_t page) {
   }
   forum.state.listing_page_shown = page;
   show_listing_place(forum);
+  show_listing_caption(window, page);
 }
 
 }  // namespace

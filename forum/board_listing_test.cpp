@@ -75,6 +75,7 @@ TEST_F(BoardListingTest, StartUpShowsThePageCountAndPageOneFromOneRequest) {
   EXPECT_EQ(note(), done_note(3));
   EXPECT_EQ(page_box(), "1");
   EXPECT_TRUE(previous_disabled());
+  EXPECT_EQ(window_.control(Control::kListCaption).text, gbk_from_utf8("主页第 1 页，共 37 页"));
   EXPECT_EQ(forum_site_.requested_paths(), std::vector<std::string>{"/forum-98-1.html"});
   EXPECT_EQ(state_.listing_page_text, listing_fixture_page(3, "37"));
 }
@@ -280,6 +281,8 @@ TEST_F(BoardListingTest, NoteTellsHowTheLoadWentAndOnlyAPageThatCameReplacesTheP
     window.control(Control::kListingPreviousButton).disabled = false;
     window.control(Control::kStatusNote).text = done_note(9);  // an earlier load's
     window.control(Control::kProgressBar).position = 42;
+    const Text caption_before = gbk_from_utf8("主页第 2 页，共 9 页");
+    window.control(Control::kListCaption).text = caption_before;
     std::vector<Text> notes_while_waiting;
     internet->set_waiting_routine([&] {
       notes_while_waiting.push_back(window.control(Control::kStatusNote).text);
@@ -304,6 +307,10 @@ TEST_F(BoardListingTest, NoteTellsHowTheLoadWentAndOnlyAPageThatCameReplacesTheP
     EXPECT_EQ(window.control(Control::kListingPageBox).text,
               page_came ? number_to_text(c.page) : Text("2"));
     EXPECT_EQ(window.control(Control::kListingTotalLabel).text, page_came ? "37" : "9");
+    EXPECT_EQ(window.control(Control::kListCaption).text,
+              page_came ? join_texts(gbk_from_utf8("主页第 "), number_to_text(c.page),
+                                     gbk_from_utf8(" 页，共 37 页"))
+                        : caption_before);
     EXPECT_FALSE(window.control(Control::kListingPreviousButton).disabled);
   }
 }

@@ -12,7 +12,7 @@ namespace forum {
 struct ProgramState {
   text::Text listing_page_text;  // the last board listing page fetched
   text::Text search_page_text;   // the search answer, then the result page
-  // The search the list shows, for its page turns: its keyword (percent-encoded) and its first
+  // The search the list shows, for its page turns: its keyword (GBK, as typed) and its first
   // result page's address, which names it at the forum; both empty before a search has results.
   text::Text search_keyword;
   text::Text search_result_address;

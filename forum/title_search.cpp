@@ -7,6 +7,7 @@
 #include "forum/forum_message.h"
 #include "forum/forum_page.h"
 #include "forum/forum_site.h"
+#include "forum/list_caption.h"
 #include "forum/list_filling.h"
 #include "forum/load_status.h"
 #include "forum/page_box.h"
@@ -89,7 +90,7 @@ SearchAnswer post_search(ForumContext& forum, const Text& keyword, int32_t page)
   web::WebResult posted = web::fetch_web_page(
       forum.internet, {.url = search_form_url(),
                        .method = web::Method::kPost,
-                       .text_body = search_form_body(keyword, forum.state.form_hash),
+                       .text_body = search_form_body(url_encode(keyword), forum.state.form_hash),
                        .no_redirect = true});
   const ExchangeStatus status = posted.status;
   const bool redirected = status.page_came() && status.http_status >= 300;
@@ -128,7 +129,7 @@ int32_t result_page_count(RegexObject& regex, const Text& page, int32_t shown_pa
   return highest;
 }
 
-// Loads result page `page` of the search for keyword (percent-encoded) into the list: a page of
+// Loads result page `page` of the search for keyword (GBK, as typed) into the list: a page of
 // the search shown when there is one and new_search is false, else a new search. When the
 // forum says the search shown has expired, it is searched again once.
 void load_search_page(ForumContext& forum, const Text& keyword, int32_t page, bool new_search) {
@@ -162,6 +163,7 @@ void load_search_page(ForumContext& forum, const Text& keyword, int32_t page, bo
                     has_results ? number_to_text(page_count) : Text());
   window.write_text(kSearchPaging.page_box, Property::kText,
                     number_to_text(has_results ? page : 1));
+  show_search_caption(window, keyword, page, has_results ? page_count : 0);
   if (has_results) {
     show_paging_buttons(window, kSearchPaging, page);
   } else {
@@ -191,7 +193,7 @@ void run_title_search(ForumContext& forum) {
     forum.window.write_text(Control::kStatusNote, Property::kText, ask);
     return;
   }
-  load_search_page(forum, url_encode(keyword), 1, true);
+  load_search_page(forum, keyword, 1, true);
 }
 
 void next_search_page(ForumContext& forum) { turn_search_page(forum, +1); }

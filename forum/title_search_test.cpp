@@ -466,6 +466,12 @@ TEST_F(TitleSearchTest, NoHitsShowsNoTotalAndDisablesBothButtons) {
   EXPECT_TRUE(disabled(Control::kSearchPreviousButton));
   EXPECT_TRUE(disabled(Control::kSearchNextButton));
   EXPECT_EQ(text_of(Control::kStatusNote), gbk_from_utf8("没有找到相关内容"));
+  EXPECT_EQ(text_of(Control::kListCaption), gbk_from_utf8("搜索“ab”的结果：没有找到相关内容"));
+  // A keyword too long for the caption is cut there, a double-byte character taken whole.
+  set_keyword("一二三四五六七八九十abcdefghij长");
+  run_title_search(forum_);
+  EXPECT_EQ(text_of(Control::kListCaption),
+            gbk_from_utf8("搜索“一二三四五六七八九十abcdefghij…”的结果：没有找到相关内容"));
   // Enter in the page box then makes a new search of the keyword box's keyword.
   const size_t before = site_.requested_paths().size();
   search_page_key_down(forum_, kEnterKeyCode, 0);
@@ -559,6 +565,8 @@ TEST_F(TitleSearchTest, RefusedFailedOrCancelledLoadKeepsWhatWasShownAndSaysWhy)
     next_search_page(forum);
     const std::vector<FakeWindow::Row> rows = window.rows();
     ASSERT_EQ(rows.size(), 3u);
+    const Text caption = gbk_from_utf8("搜索“ab”的结果第 2 页，共 4 页");
+    EXPECT_EQ(window.control(Control::kListCaption).text, caption);
     c.answer(site);
     if (c.cancel) internet->set_waiting_routine([] { return false; });
     if (c.action == Action::kSearch) {
@@ -567,6 +575,7 @@ TEST_F(TitleSearchTest, RefusedFailedOrCancelledLoadKeepsWhatWasShownAndSaysWhy)
       next_search_page(forum);
     }
     EXPECT_EQ(window.rows(), rows);
+    EXPECT_EQ(window.control(Control::kListCaption).text, caption);
     EXPECT_EQ(window.control(Control::kSearchPageBox).text, "2");
     EXPECT_EQ(window.control(Control::kSearchTotalLabel).text, "4");
     EXPECT_FALSE(window.control(Control::kSearchPreviousButton).disabled);

@@ -24,6 +24,7 @@ enum class Control : int32_t {
   kListingSlashLabel = 369172214,
   kListingTotalLabel = 369172215,
   kListingPageUnitLabel = 369172216,
+  kListCaption = 369172218,
   kThreadList = 369172140,
   kStatusNote = 369172157,
   kProgressBar = 369172151,

@@ -45,36 +45,36 @@ struct ControlDefinition {
 };
 
 inline constexpr std::string_view kMainWindowCaption = "澄舟论坛源码分享";
-// The window opens at 583 x 431 pixels with a 3-pixel frame and a 22-pixel title bar, and can
+// The window opens at 726 x 458 pixels with a 3-pixel frame and a 22-pixel title bar, and can
 // be enlarged but not made smaller; the window manager draws its own frame around this client
-// area.
-inline constexpr int32_t kMainWindowClientWidth = 577;
-inline constexpr int32_t kMainWindowClientHeight = 403;
+// area. Page boxes hold five digits and page totals nine, the largest count the program takes.
+inline constexpr int32_t kMainWindowClientWidth = 720;
+inline constexpr int32_t kMainWindowClientHeight = 430;
 
 // Containers come before the controls they hold. Columns: control (named by role), the designer's
 // name the layout shows, kind, container, place, initial text, initially disabled, Tab stop;
 // then the accessible name and description.
 // clang-format off
-inline constexpr std::array<ControlDefinition, 20> kControlTable = {{
-    {Control::kSearchGroup,           "分组框2",     ControlKind::kGroupBox,         {},                     {3, 8, 309, 62},    "关键字搜索", false, false,
+inline constexpr std::array<ControlDefinition, 21> kControlTable = {{
+    {Control::kSearchGroup,           "分组框2",     ControlKind::kGroupBox,         {},                     {3, 8, 400, 62},    "关键字搜索", false, false,
      "关键字搜索", "在帖子标题中按关键字搜索，逐页查看搜索结果"},
-    {Control::kSearchKeywordBox,      "编辑框2",     ControlKind::kEditBox,          Control::kSearchGroup,  {4, 25, 77, 29},    "",           false, true,
+    {Control::kSearchKeywordBox,      "编辑框2",     ControlKind::kEditBox,          Control::kSearchGroup,  {4, 25, 103, 29},   "",           false, true,
      "搜索关键字", "要在帖子标题中查找的关键字"},
-    {Control::kSearchButton,          "按钮4",       ControlKind::kPushButton,       Control::kSearchGroup,  {82, 25, 43, 29},   "搜索",       false, true,
+    {Control::kSearchButton,          "按钮4",       ControlKind::kPushButton,       Control::kSearchGroup,  {109, 25, 43, 29},  "搜索",       false, true,
      "搜索", "按关键字搜索帖子标题，列出第一页结果"},
-    {Control::kSearchNextButton,      "按钮5",       ControlKind::kPushButton,       Control::kSearchGroup,  {126, 24, 48, 29},  "下一页",     true,  true,
+    {Control::kSearchNextButton,      "按钮5",       ControlKind::kPushButton,       Control::kSearchGroup,  {154, 24, 48, 29},  "下一页",     true,  true,
      "搜索结果下一页", "列出搜索结果的下一页"},
-    {Control::kSearchPreviousButton,  "按钮6",       ControlKind::kPushButton,       Control::kSearchGroup,  {176, 24, 50, 29},  "上一页",     true,  true,
+    {Control::kSearchPreviousButton,  "按钮6",       ControlKind::kPushButton,       Control::kSearchGroup,  {204, 24, 50, 29},  "上一页",     true,  true,
      "搜索结果上一页", "列出搜索结果的上一页"},
-    {Control::kSearchPageBox,         "编辑框3",     ControlKind::kEditBox,          Control::kSearchGroup,  {228, 22, 23, 32},  "1",          false, true,
+    {Control::kSearchPageBox,         "编辑框3",     ControlKind::kEditBox,          Control::kSearchGroup,  {256, 22, 44, 32},  "1",          false, true,
      "搜索结果页码", "当前搜索结果页的页码；输入页码后按回车列出该页"},
-    {Control::kSearchSlashLabel,      "标签4",       ControlKind::kLabel,            Control::kSearchGroup,  {254, 27, 13, 32},  "/",          false, false,
+    {Control::kSearchSlashLabel,      "标签4",       ControlKind::kLabel,            Control::kSearchGroup,  {303, 27, 8, 32},   "/",          false, false,
      "分隔符", "分隔搜索结果的页码与总页数"},
-    {Control::kSearchTotalLabel,      "标签5",       ControlKind::kLabel,            Control::kSearchGroup,  {265, 24, 16, 32},  "",           false, false,
+    {Control::kSearchTotalLabel,      "标签5",       ControlKind::kLabel,            Control::kSearchGroup,  {315, 24, 62, 32},  "",           false, false,
      "搜索结果总页数", "搜索结果共有多少页"},
-    {Control::kSearchPageUnitLabel,   "标签6",       ControlKind::kLabel,            Control::kSearchGroup,  {287, 21, 16, 40},  "页",         false, false,
+    {Control::kSearchPageUnitLabel,   "标签6",       ControlKind::kLabel,            Control::kSearchGroup,  {380, 21, 14, 40},  "页",         false, false,
      "页", "总页数的单位"},
-    {Control::kListingGroup,          "分组框1",     ControlKind::kGroupBox,         {},                     {317, 8, 248, 62},  "主页",       false, false,
+    {Control::kListingGroup,          "分组框1",     ControlKind::kGroupBox,         {},                     {408, 8, 300, 62},  "主页",       false, false,
      "主页", "逐页浏览版块的帖子"},
     {Control::kListingPreviousButton, "按钮2",       ControlKind::kPushButton,       Control::kListingGroup, {9, 22, 44, 29},    "上一页",     true,  true,
      "主页上一页", "列出版块的上一页"},
@@ -82,20 +82,22 @@ inline constexpr std::array<ControlDefinition, 20> kControlTable = {{
      "主页下一页", "列出版块的下一页"},
     {Control::kListingJumpButton,     "按钮1",       ControlKind::kPushButton,       Control::kListingGroup, {105, 21, 44, 29},  "跳转到",     false, true,
      "跳转到", "列出主页页码框中所填的版块页"},
-    {Control::kListingPageBox,        "编辑框1",     ControlKind::kIntegerEditBox,   Control::kListingGroup, {153, 21, 26, 29},  "1",          false, true,
+    {Control::kListingPageBox,        "编辑框1",     ControlKind::kIntegerEditBox,   Control::kListingGroup, {153, 21, 44, 29},  "1",          false, true,
      "主页页码", "当前版块页的页码，只收数字；输入页码后按回车列出该页"},
-    {Control::kListingSlashLabel,     "标签1",       ControlKind::kLabel,            Control::kListingGroup, {181, 27, 14, 29},  "/",          false, false,
+    {Control::kListingSlashLabel,     "标签1",       ControlKind::kLabel,            Control::kListingGroup, {201, 27, 8, 29},   "/",          false, false,
      "分隔符", "分隔主页的页码与总页数"},
-    {Control::kListingTotalLabel,     "标签2",       ControlKind::kLabel,            Control::kListingGroup, {196, 27, 24, 29},  "",           false, false,
+    {Control::kListingTotalLabel,     "标签2",       ControlKind::kLabel,            Control::kListingGroup, {213, 27, 62, 29},  "",           false, false,
      "主页总页数", "版块共有多少页"},
-    {Control::kListingPageUnitLabel,  "标签3",       ControlKind::kLabel,            Control::kListingGroup, {227, 27, 16, 29},  "页",         false, false,
+    {Control::kListingPageUnitLabel,  "标签3",       ControlKind::kLabel,            Control::kListingGroup, {279, 27, 14, 29},  "页",         false, false,
      "页", "总页数的单位"},
-    {Control::kThreadList,            "超级列表框1", ControlKind::kListView,         {},                     {3, 74, 565, 304},  "",           false, true,
+    {Control::kListCaption,           "列表说明",    ControlKind::kLabel,            {},                     {6, 74, 702, 18},   "",           false, false,
+     "列表内容", "列表中是版块的哪一页，或哪个关键字的第几页搜索结果"},
+    {Control::kThreadList,            "超级列表框1", ControlKind::kListView,         {},                     {3, 94, 705, 304},  "",           false, true,
      "帖子列表", "每行一个帖子，列为序号、标题、网址、作者；双击打开帖子，右键弹出操作菜单"},
-    {Control::kStatusNote,            "透明标签1",   ControlKind::kTransparentLabel, {},                     {11, 372, 200, 24}, "",           false, false,
+    {Control::kStatusNote,            "透明标签1",   ControlKind::kTransparentLabel, {},                     {11, 401, 629, 24}, "",           false, false,
      "获取结果", "列表填完后显示共获取到多少条帖子"},
-    {Control::kProgressBar,           "进度条1",     ControlKind::kProgressBar,      {},                     {8, 377, 552, 19},  "",           false, false,
-     "获取进度", "帖子填入列表的进度"},
+    {Control::kProgressBar,           "进度条1",     ControlKind::kProgressBar,      {},                     {8, 404, 700, 19},  "",           false, false,
+     "获取进度", "下载页面和填入列表的进度"},
 }};
 // clang-format on
 
