@@ -29,6 +29,9 @@ int main(int argc, char** argv) {
   // session last from request to request.
   CurlInternetClient internet;
   return start_program(argc, argv, [&internet](WindowServices& window) {
+    internet.set_progress_routine([&window](uint64_t received, std::optional<uint64_t> expected) {
+      window.show_download_progress(received, expected);
+    });
     internet.set_waiting_routine([&window] { return window.wait_a_moment(); });
     return std::make_unique<ForumEventHandlers>(window, internet);
   });

@@ -499,6 +499,22 @@ TEST_F(MainWindowTest, ControlsHaveRoomForRealNumbersAndNeverOverlap) {
   window.showNormal();
 }
 
+// While a page downloads the bar shows the share of it received, or runs as a busy bar while its
+// length is unknown; the fill that follows moves it by rows again.
+TEST_F(MainWindowTest, ProgressBarFollowsTheDownloadThenTheFill) {
+  const auto* bar = static_cast<const QProgressBar*>(window.control(Control::kProgressBar));
+  services.show_download_progress(250, 1000);
+  EXPECT_EQ(bar->maximum(), 100);
+  EXPECT_EQ(bar->value(), 25);
+  services.show_download_progress(2000, 1000);
+  EXPECT_EQ(bar->value(), 100);
+  services.show_download_progress(10, std::nullopt);
+  EXPECT_EQ(bar->maximum(), 0);  // busy
+  services.write_integer(Control::kProgressBar, Property::kPosition, 40);
+  EXPECT_EQ(bar->maximum(), 100);
+  EXPECT_EQ(bar->value(), 40);
+}
+
 // The labels of each group read on one line with nothing painted behind them.
 TEST_F(MainWindowTest, LabelsShareTheirGroupsTextLineAndPaintNoBackground) {
   const Control kLabels[] = {Control::kSearchSlashLabel,    Control::kSearchTotalLabel,

@@ -87,7 +87,10 @@ void QtWindowServices::write_integer(Control control, Property property, int32_t
   QWidget* widget = window_.control(control);
   switch (property) {
     case Property::kPosition:
-      if (auto* bar = qobject_cast<QProgressBar*>(widget)) set_progress(*bar, value);
+      if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
+        bar->setRange(0, 100);  // a busy bar while a download's length was unknown
+        set_progress(*bar, value);
+      }
       break;
     case Property::kSelectedRow:
       if (ReportList* list = window_.report_list(control)) list->select_row(value);
@@ -95,6 +98,17 @@ void QtWindowServices::write_integer(Control control, Property property, int32_t
     case Property::kText:
       break;
   }
+}
+
+void QtWindowServices::show_download_progress(uint64_t received, std::optional<uint64_t> expected) {
+  auto* bar = qobject_cast<QProgressBar*>(window_.control(Control::kProgressBar));
+  if (!expected || *expected == 0) {
+    bar->setRange(0, 0);
+    return;
+  }
+  bar->setRange(0, 100);
+  set_progress(*bar,
+               static_cast<int32_t>(std::min<uint64_t>(received, *expected) * 100 / *expected));
 }
 
 bool QtWindowServices::is_enabled(Control control) const {

@@ -34,6 +34,7 @@ class QtWindowServices final : public window::WindowServices {
   void show_message(const text::Text& text) override;
   void set_clipboard_text(const text::Text& text) override;
   bool open_url(const text::Text& url) override;
+  void show_download_progress(uint64_t received, std::optional<uint64_t> expected) override;
   bool wait_a_moment() override { return window_.wait_a_moment(); }
   [[noreturn]] void raise_runtime_error(int32_t number) override;
 

@@ -59,6 +59,9 @@ class FakeWindow final : public window::WindowServices {
   void set_clipboard_text(const text::Text& text) override;
   bool open_url(const text::Text& url) override;
   // A fake has nothing to paint and no input to drop.
+  // The handlers never read a download's progress back; the fake shows nothing of it.
+  void show_download_progress(uint64_t /*received*/,
+                              std::optional<uint64_t> /*expected*/) override {}
   bool wait_a_moment() override { return true; }
   [[noreturn]] void raise_runtime_error(int32_t number) override;
 

@@ -329,10 +329,23 @@ bool holds_unread_bytes(curl_socket_t socket) {
            (errno == EAGAIN || errno == EWOULDBLOCK));
 }
 
-// Performs the transfer of curl in slices of at most slice, calling waiting after each, so the
-// caller's thread is never held longer than that. Returns the transfer's result, or
-// CURLE_ABORTED_BY_CALLBACK when waiting gave false. multi holds the kept connections.
+// Hands progress what curl has received of the body so far and what it expects.
+void report_progress(CURL* curl, const CurlInternetClient::ProgressRoutine& progress) {
+  if (!progress) return;
+  curl_off_t received = 0;
+  curl_off_t expected = -1;
+  curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &received);
+  curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+  progress(static_cast<uint64_t>(std::max<curl_off_t>(received, 0)),
+           expected >= 0 ? std::optional<uint64_t>(static_cast<uint64_t>(expected)) : std::nullopt);
+}
+
+// Performs the transfer of curl in slices of at most slice, reporting its progress and calling
+// waiting after each, so the caller's thread is never held longer than that. Returns the
+// transfer's result, or CURLE_ABORTED_BY_CALLBACK when waiting gave false. multi holds the kept
+// connections.
 CURLcode perform_in_slices(CURLM* multi, CURL* curl, std::chrono::milliseconds slice,
+                           const CurlInternetClient::ProgressRoutine& progress,
                            const std::function<bool()>& waiting) {
   if (!multi || curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
   CURLcode result = CURLE_FAILED_INIT;
@@ -346,6 +359,7 @@ CURLcode perform_in_slices(CURLM* multi, CURL* curl, std::chrono::milliseconds s
       break;
     }
     curl_multi_poll(multi, nullptr, 0, static_cast<int>(slice.count()), nullptr);
+    report_progress(curl, progress);
     if (waiting && !waiting()) {
       result = CURLE_ABORTED_BY_CALLBACK;
       break;
@@ -493,6 +507,7 @@ bool set_method_and_body(CURL* curl, const Request& request, std::string_view bo
 struct CurlInternetClient::State {
   CurlClientSettings settings;
   std::function<bool()> waiting_routine;
+  ProgressRoutine progress_routine;
   // What every request of this client shares: name lookups, TLS sessions and the cookie store.
   // Each request still gets an easy handle of its own, so no option of one request carries
   // over to the next.
@@ -575,6 +590,10 @@ void CurlInternetClient::set_waiting_routine(std::function<bool()> routine) {
   state_->waiting_routine = std::move(routine);
 }
 
+void CurlInternetClient::set_progress_routine(ProgressRoutine routine) {
+  state_->progress_routine = std::move(routine);
+}
+
 InternetHandle CurlInternetClient::open(const Text& agent, InternetAccess access,
                                         const std::optional<Text>& proxy,
                                         const std::optional<Text>& proxy_bypass) {
@@ -649,8 +668,8 @@ ExchangeStatus CurlInternetClient::send(InternetHandle request_handle, const Tex
   if (std::any_of(state_->sockets.begin(), state_->sockets.end(), holds_unread_bytes)) {
     state_->connections.reset(curl_multi_init());
   }
-  const CURLcode result =
-      perform_in_slices(state_->connections.get(), curl, kWaitingSlice, state_->waiting_routine);
+  const CURLcode result = perform_in_slices(state_->connections.get(), curl, kWaitingSlice,
+                                            state_->progress_routine, state_->waiting_routine);
   ExchangeStatus status = exchange_status(curl, result, transfer);
   if (status.outcome == ExchangeOutcome::kCompleted && transfer.tls_session &&
       runs_to_the_end_of_its_connection(curl, *request, is_head) &&

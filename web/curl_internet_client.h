@@ -82,6 +82,12 @@ class CurlInternetClient final : public InternetClient {
   // fails, and neither head nor body of the answer can be read. None by default.
   void set_waiting_routine(std::function<bool()> routine);
 
+  // The routine send() calls between slices of a transfer, before the waiting routine, with the
+  // body bytes received so far and the length the response declared (none before a response has
+  // come or when it declares none, as a chunked one). None by default.
+  using ProgressRoutine = std::function<void(uint64_t received, std::optional<uint64_t> expected)>;
+  void set_progress_routine(ProgressRoutine routine);
+
  private:
   struct State;
   std::unique_ptr<State> state_;

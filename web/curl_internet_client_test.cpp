@@ -745,6 +745,50 @@ TEST(CurlFetch, WaitingRoutineRunsBetweenSlicesOfASlowTransfer) {
   EXPECT_LT(longest_gap, CurlInternetClient::kWaitingSlice + 150ms);
 }
 
+// Between slices the progress routine hears the body received so far against the length the
+// answer declared, or against none for a body sent in chunks.
+TEST(CurlFetch, ProgressRoutineHearsTheBodyReceivedAgainstItsLength) {
+  const std::string page = patterned_bytes(6000);
+  httplib::Server server;
+  serve_in_pieces(server, "/declared", page, 3, 200ms);
+  server.Get("/chunked", [&page](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider("text/html",
+                                          [&page](size_t offset, httplib::DataSink& sink) {
+                                            std::this_thread::sleep_for(200ms);
+                                            if (offset >= page.size()) {
+                                              sink.done();
+                                              return true;
+                                            }
+                                            return sink.write(page.data() + offset, 2000);
+                                          });
+  });
+  ServerThread running(server);
+  for (const bool declared : {true, false}) {
+    SCOPED_TRACE(declared ? "declared length" : "chunks");
+    CurlInternetClient client;
+    std::vector<std::pair<uint64_t, std::optional<uint64_t>>> heard;
+    client.set_progress_routine([&heard](uint64_t received, std::optional<uint64_t> expected) {
+      heard.emplace_back(received, expected);
+    });
+    const ByteBuffer body =
+        fetch_web_page(client, {.url = running.url(declared ? "/declared" : "/chunked")}).body;
+    EXPECT_EQ(body.view(), page);
+    ASSERT_FALSE(heard.empty());
+    bool saw_part = false;
+    for (size_t i = 0; i < heard.size(); ++i) {
+      if (i > 0) {
+        EXPECT_GE(heard[i].first, heard[i - 1].first);
+      }
+      EXPECT_LE(heard[i].first, page.size());
+      if (heard[i].first > 0 && heard[i].first < page.size()) {
+        saw_part = true;
+        EXPECT_EQ(heard[i].second, declared ? std::optional<uint64_t>(page.size()) : std::nullopt);
+      }
+    }
+    EXPECT_TRUE(saw_part);
+  }
+}
+
 // A waiting routine that gives false abandons the transfer at that slice, before the first byte
 // of the answer as well as in the middle of the body: the window's cancel rests on this.
 TEST(CurlFetch, WaitingRoutineGivingFalseAbandonsTheTransferAtOnce) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "text/text.h"
@@ -52,6 +53,9 @@ class WindowServices {
   // Hands an http or https URL to the user's default browser. False when no browser could be
   // started for it, and for anything but an http or https URL, which is never handed over.
   [[nodiscard]] virtual bool open_url(const text::Text& url) = 0;
+  // While a page downloads: the progress bar shows received bytes against expected ones, or
+  // moves as a busy bar while the length is unknown. Writing its position ends that.
+  virtual void show_download_progress(uint64_t received, std::optional<uint64_t> expected) = 0;
   // Called while a handler waits on the network: the window keeps painting and shows the busy
   // cursor, while the user input that comes in meanwhile is dropped and a request to close the
   // window waits for the handler's end. False once the user has asked to cancel the load (Esc,
