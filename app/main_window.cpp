@@ -219,9 +219,12 @@ void MainWindow::build_controls() {
     widget->setAccessibleDescription(qstring_from_utf8(definition.accessible_description));
     controls_[definition.control] = widget;
   }
-  // The completion note stays readable over the progress bar.
+  // The completion note stays readable over the progress bar, and takes the focus from a click
+  // (not from Tab), so that what was selected of it can be copied with Ctrl+C.
   for (const ControlDefinition& definition : kControlTable) {
-    if (definition.kind == ControlKind::kTransparentLabel) control(definition.control)->raise();
+    if (definition.kind != ControlKind::kTransparentLabel) continue;
+    control(definition.control)->raise();
+    control(definition.control)->setFocusPolicy(Qt::ClickFocus);
   }
   put_label_texts_on_one_line();
 }

@@ -144,7 +144,10 @@ TEST_F(MainWindowTest, ControlsSitWhereTheWindowLayoutPutsThem) {
     EXPECT_TRUE(widget->inherits(expected.qt_class)) << widget->metaObject()->className();
     EXPECT_EQ(widget->parentWidget()->objectName(), qstring(expected.container));
     EXPECT_EQ(widget->geometry(), expected.place);
-    EXPECT_EQ(widget->focusPolicy(), expected.tab_stop ? Qt::StrongFocus : Qt::NoFocus);
+    const Qt::FocusPolicy untabbed = expected.number == static_cast<int32_t>(Control::kStatusNote)
+                                         ? Qt::ClickFocus
+                                         : Qt::NoFocus;
+    EXPECT_EQ(widget->focusPolicy(), expected.tab_stop ? Qt::StrongFocus : untabbed);
     EXPECT_TRUE(widget->isVisible());
   }
 }

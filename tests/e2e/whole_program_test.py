@@ -5,10 +5,11 @@ Usage: whole_program_test.py PROGRAM DEMO_FORUM
 
 The demo forum listens on a free port and the program is pointed at it with --forum, so runs
 in other build trees do not meet. Clicks go to the places the window's control table gives. With
-SCREENSHOT_DIR set, the maximised window and the copy box are saved there as maximised.png and
-copy-box.png.
+SCREENSHOT_DIR set, the window at start, maximised, after a cancelled load, with page 12345 of
+a large board and with a hostile title's tooltip, and the copy box, are saved there.
 """
 import http.cookiejar
+import http.server
 import os
 import re
 import shutil
@@ -17,6 +18,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import urllib.parse
 import urllib.request
@@ -33,15 +35,20 @@ PORT = free_port()
 FORUM = "http://127.0.0.1:%d" % PORT
 CAPTION = "澄舟论坛源码分享"
 
-# Client-area centres of the controls the test uses: container place + control place + half size.
-JUMP_BUTTON = (317 + 105 + 22, 8 + 21 + 14)     # 按钮1 "跳转到" in 分组框1
-KEYWORD_BOX = (3 + 4 + 38, 8 + 25 + 14)         # 编辑框2 in 分组框2
-SEARCH_BUTTON = (3 + 82 + 21, 8 + 25 + 14)      # 按钮4 "搜索" in 分组框2
-SEARCH_PAGE_BOX = (3 + 228 + 11, 8 + 22 + 16)   # 编辑框3 in 分组框2
-FIRST_ROW = (150, 74 + 34)                      # 超级列表框1, below its header
-# The centre of "取消" (64 x 25, over the right end of the progress bar) measured from the
-# window's bottom right corner, which the bar keeps its distance to when the window grows.
-CANCEL_FROM_BOTTOM_RIGHT = (577 - 527, 403 - 386)
+# Client-area centres of the controls the test uses at the window's laid-out size: container
+# place + control place + half size.
+JUMP_BUTTON = (408 + 105 + 22, 8 + 21 + 14)      # 按钮1 "跳转到" in 分组框1
+LISTING_PAGE_BOX = (408 + 153 + 22, 8 + 21 + 14)  # 编辑框1 in 分组框1
+KEYWORD_BOX = (3 + 4 + 51, 8 + 25 + 14)          # 编辑框2 in 分组框2
+SEARCH_BUTTON = (3 + 109 + 21, 8 + 25 + 14)      # 按钮4 "搜索" in 分组框2
+SEARCH_PAGE_BOX = (3 + 256 + 22, 8 + 22 + 16)    # 编辑框3 in 分组框2
+FIRST_ROW = (150, 94 + 34)                       # 超级列表框1, below its header
+FIRST_TITLE = (40 + 85, 94 + 34)                 # the title cell of the first row
+# The note (透明标签1) and the centre of "取消" (64 x 25, over the right end of the progress
+# bar) measured from the window's bottom right corner, which the bar keeps its distance to when
+# the window grows.
+NOTE_FROM_BOTTOM = (11 + 1, 430 - 413)
+CANCEL_FROM_BOTTOM_RIGHT = (720 - 676, 430 - 413)
 SCREENSHOT_DIR = os.environ.get("SCREENSHOT_DIR")
 
 # Copies of the program's patterns (forum/forum_site.cpp). Thread links may be written with the
@@ -106,8 +113,10 @@ class Session:
         stubs = os.path.join(self.workdir, "bin")
         os.mkdir(stubs)
         self.opened = os.path.join(self.workdir, "opened.txt")
+        self.browser_fails = os.path.join(self.workdir, "no-browser")
         with open(os.path.join(stubs, "xdg-open"), "w") as stub:
-            stub.write('#!/bin/sh\nprintf "%s\\n" "$*" >> "' + self.opened + '"\n')
+            stub.write('#!/bin/sh\n[ -e "' + self.browser_fails + '" ] && exit 3\n'
+                       'printf "%s\\n" "$*" >> "' + self.opened + '"\n')
         os.chmod(os.path.join(stubs, "xdg-open"), 0o755)
         self.env["PATH"] = stubs + os.pathsep + self.env["PATH"]
         self.env.pop("QT_QPA_PLATFORM", None)
@@ -117,8 +126,10 @@ class Session:
                                60)
 
     def start(self, command, **options):
+        # E2E_DEBUG=1 lets what the processes write to standard error through.
+        errors = None if os.environ.get("E2E_DEBUG") else subprocess.DEVNULL
         process = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL, **options)
+                                   stderr=errors, **options)
         self.processes.append(process)
         return process
 
@@ -214,6 +225,19 @@ class Session:
             command += ["-frame"]
         subprocess.run(command + [path], env=self.env, check=True, timeout=10)
 
+    def read_note(self):
+        """The note's whole text, as a user copies it: selected with the mouse from its start
+        to the window's right edge, then Ctrl+C."""
+        _, _, width, height = self.geometry()
+        y = str(height - NOTE_FROM_BOTTOM[1])
+        self.set_clipboard("")
+        self.xdotool("mousemove", "--window", self.window, str(NOTE_FROM_BOTTOM[0]), y,
+                     "mousedown", "1", "mousemove", "--window", self.window, str(width - 2), y,
+                     "mouseup", "1")
+        self.key("ctrl+c")
+        time.sleep(0.2)
+        return self.clipboard().decode()
+
     def cancel_button_centre(self):
         _, _, width, height = self.geometry()
         return (width - CANCEL_FROM_BOTTOM_RIGHT[0], height - CANCEL_FROM_BOTTOM_RIGHT[1])
@@ -255,6 +279,104 @@ class Visitor:
                            "srchtxt": keyword.encode("gbk"), "searchsubmit": "true"})
 
 
+class HostileForum(http.server.ThreadingHTTPServer):
+    """A forum under /bbs whose titles are markup built to hurt a window that lays tooltips out
+    as rich text, and whose board counts 12345 pages. It notes when each request came."""
+
+    def __init__(self):
+        self.requests = []
+        self.address = None
+        forum = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                forum.requests.append((time.monotonic(), self.path))
+                if not re.fullmatch(r"/bbs/forum-98-\d+\.html", self.path):
+                    self.send_error(404)
+                    return
+                body = forum.listing_page().encode("gbk")
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html; charset=gbk")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *arguments):
+                pass
+
+        super().__init__(("127.0.0.1", 0), Handler)
+        self.address = "http://127.0.0.1:%d/bbs" % self.server_address[1]
+        threading.Thread(target=self.serve_forever, daemon=True).start()
+
+    def listing_page(self):
+        titles = [
+            # Written as a forum escapes a title, and raw: either way markup once decoded.
+            "&lt;table&gt;&lt;tr&gt;&lt;td&gt;" * 30 + "&lt;img src=&quot;/dev/zero&quot;&gt;"
+            + "&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;" * 30,
+            '<font color="red" size="7">账号异常，请重新登录</font><img src="/dev/zero">',
+            "report&#x202E;gpj.exe",
+        ]
+        rows = "".join(
+            '<tr><td><a href="%s/thread-%d-1-1.html" title="新窗口打开"></a></td><th>'
+            '<a href="thread-%d-1-1.html" class="s xst">%s</a></th><td><cite>'
+            '<a href="space-uid-1.html">作者%d</a></cite></td></tr>\n'
+            % (self.address, 900 + i, 900 + i, title, i) for i, title in enumerate(titles))
+        return ('<html><body><span title="共 12345 页"></span>\n<table>\n%s</table>'
+                '</body></html>\n' % rows)
+
+
+def hostile_forum(session):
+    """Hovering a title of nested tables and pictures leaves the window responsive; a board of
+    12345 pages shows its last page's number whole; the program ends normally."""
+    forum = HostileForum()
+    try:
+        session.program = session.start([PROGRAM, "--forum", forum.address])
+        session.window = wait_for("the window on the hostile forum",
+                                  lambda: session.find_window("^" + CAPTION + "$"), 60)
+        wait_for("page 1 of the hostile forum", lambda: len(forum.requests) >= 1)
+        time.sleep(1.0)
+        if forum.requests[0][1] != "/bbs/forum-98-1.html":
+            fail("a forum under /bbs was asked for %r" % forum.requests[0][1])
+        if session.copy_first_row_url(by_key=True) != forum.address + "/thread-900-1-1.html":
+            fail("the first row of a forum under /bbs does not point into it")
+        # The tooltip of each hostile title shows, as plain text; the next click still reaches
+        # the forum at once.
+        session.xdotool("windowactivate", "--sync", session.window)
+        for row in range(3):
+            for nudge in (0, 3):  # Qt shows a tooltip where the pointer comes to rest
+                session.xdotool("mousemove", "--window", session.window,
+                                str(FIRST_TITLE[0] + nudge), str(FIRST_TITLE[1] + row * 18))
+                time.sleep(0.2)
+            time.sleep(1.5)
+            if SCREENSHOT_DIR and row == 0:
+                session.screenshot("root", os.path.join(SCREENSHOT_DIR, "hostile-tooltip.png"))
+        asked_before = len(forum.requests)
+        clicked = time.monotonic()
+        session.click(JUMP_BUTTON)
+        wait_for("the click after the hover to reach the forum",
+                 lambda: len(forum.requests) > asked_before, 10)
+        reached = forum.requests[asked_before][0] - clicked
+        print("whole program: the click after hovering hostile titles reached the forum in "
+              "%.2f s" % reached)
+        if reached > 1.0:
+            fail("after hovering hostile titles the next click took %.2f s" % reached)
+        session.type_into(LISTING_PAGE_BOX, "12345")
+        if forum.requests[-1][1] != "/bbs/forum-98-12345.html":
+            fail("page 12345 was asked for as %r" % forum.requests[-1][1])
+        if SCREENSHOT_DIR:
+            session.screenshot(session.window, os.path.join(SCREENSHOT_DIR, "page-12345.png"))
+        session.xdotool("windowactivate", "--sync", session.window)
+        session.key("alt+F4")
+        try:
+            status = session.program.wait(10)
+        except subprocess.TimeoutExpired:
+            fail("the program did not end after hovering hostile titles")
+        if status != 0:
+            fail("the program ended with status %d after hovering hostile titles" % status)
+    finally:
+        forum.shutdown()
+
+
 def result_addresses(page):
     """The addresses of a result page's items, as the program lists them."""
     return [FORUM + "/" + link.replace("&amp;", "&") for link in RESULT_ITEM.findall(page)]
@@ -266,21 +388,8 @@ def main():
     try:
         session.start_all()
 
-        # With the list still empty the row menu's items are greyed out: choosing "复制网址"
-        # copies nothing and says nothing.
-        session.set_clipboard("before")
-        session.click(FIRST_ROW, button="3")
-        time.sleep(0.5)
-        session.key("Down", "Down", "Return")
-        time.sleep(0.5)
-        if session.find_window("^信息：$"):
-            fail('"完成复制" was shown for an empty list')
-        session.key("Escape")
-        if session.clipboard().decode() != "before":
-            fail("copying from an empty list replaced the clipboard")
-
-        # 跳转到 loads listing page 1; its first row is the page's first ordinary thread, which
-        # has new replies for a first visit, and its address is copied.
+        # The window opens on listing page 1 without a click: its first row is the page's first
+        # ordinary thread, which has new replies for a first visit.
         visitor = Visitor()
         page_one = visitor.fetch(FORUM + "/forum-98-1.html")
         first_ordinary = ORDINARY_THREAD.search(page_one)
@@ -290,8 +399,14 @@ def main():
         if first_row.group(1).split("-")[1] != first_ordinary.group(1):
             fail("the pattern's first row is not the page's first ordinary thread")
         first_thread = FORUM + "/" + first_row.group(1)
-        session.click(JUMP_BUTTON)
-        time.sleep(1.0)
+        if SCREENSHOT_DIR:
+            session.screenshot(session.window, os.path.join(SCREENSHOT_DIR, "start.png"))
+        note = session.read_note()
+        if not note.startswith("获取完成！"):
+            fail("the window opened with the note %r" % note)
+        copied = session.copy_first_row_url(by_key=True)
+        if copied != first_thread:
+            fail("the window opened with %r first, expected page 1's %r" % (copied, first_thread))
 
         # Maximised, the window gives the list all the room; the screen is 1024 x 768.
         subprocess.run(["wmctrl", "-i", "-r", session.window, "-b",
@@ -305,6 +420,12 @@ def main():
             screenshot=SCREENSHOT_DIR and os.path.join(SCREENSHOT_DIR, "copy-box.png"))
         if copied != first_thread:
             fail("copied %r, expected the first thread %r" % (copied, first_thread))
+        # Back to the laid-out size, where the controls sit at the places above.
+        subprocess.run(["wmctrl", "-i", "-r", session.window, "-b",
+                        "remove,maximized_vert,maximized_horz"], env=session.env, check=True,
+                       timeout=10)
+        wait_for("the window at its laid-out size", lambda: session.geometry()[2] < 1000)
+        time.sleep(0.5)
 
         # A double click hands the address to the default browser.
         session.click(FIRST_ROW, repeat=2)
@@ -312,6 +433,14 @@ def main():
         with open(session.opened) as opened:
             if opened.read().split() != [first_thread]:
                 fail("the browser was not handed exactly " + first_thread)
+        # With no browser to be started the note says so, with the address to copy.
+        open(session.browser_fails, "w").close()
+        session.click(FIRST_ROW, repeat=2)
+        note = wait_for("the note on the failed browser",
+                        lambda: session.read_note().startswith("无法打开浏览器") and session.read_note())
+        if note != "无法打开浏览器：" + first_thread:
+            fail("with no browser the note read %r" % note)
+        os.remove(session.browser_fails)
 
         # A Chinese keyword: the first result's address, with plain "&" separators. The forum
         # takes the search only with the form token of the visitor's own session, which the
@@ -375,8 +504,27 @@ def main():
         # and "取消" goes away again, long before the stall time-out.
         reference = os.path.join(session.workdir, "bar-end-idle.png")
         session.screenshot(session.window, reference, crop=session.cancel_button_area())
+        session.type_into(LISTING_PAGE_BOX, "1")
+        shown_first = session.copy_first_row_url(by_key=True)
         session.forum.send_signal(signal.SIGSTOP)
         try:
+            # Esc during a load of page 2 leaves page 1 as it was: its rows, its page box.
+            session.set_clipboard("2")
+            session.click(LISTING_PAGE_BOX)
+            session.key("ctrl+a", "ctrl+v", "Return")
+            wait_for("取消 during the load", lambda: not session.bar_end_looks_like(reference))
+            session.key("Escape")
+            wait_for("the load to end after Esc", lambda: session.bar_end_looks_like(reference), 5)
+            if SCREENSHOT_DIR:
+                session.screenshot(session.window, os.path.join(SCREENSHOT_DIR, "cancelled.png"))
+            if session.read_note() != "已取消":
+                fail("a cancelled load's note read %r" % session.read_note())
+            if session.copy_first_row_url(by_key=True) != shown_first:
+                fail("a cancelled load of page 2 did not leave page 1's rows")
+            session.click(LISTING_PAGE_BOX)
+            session.key("ctrl+a", "ctrl+c")
+            if session.clipboard().decode() != "1":
+                fail("a cancelled load left the page box at %r" % session.clipboard().decode())
             for how in ("Esc", "取消"):
                 session.click(JUMP_BUTTON)
                 wait_for("取消 during the load", lambda: not session.bar_end_looks_like(reference))
@@ -413,6 +561,18 @@ def main():
                                       lambda: session.find_window("^" + CAPTION + "$"), 10)
             print("whole program: window shown %.2f s after start with a silent forum"
                   % (time.monotonic() - started))
+            # With the list still empty the row menu's items are greyed out: choosing
+            # "复制网址" copies nothing and says nothing.
+            session.set_clipboard("before")
+            session.click(FIRST_ROW, button="3")
+            time.sleep(0.5)
+            session.key("Down", "Down", "Return")
+            time.sleep(0.5)
+            if session.find_window("^信息：$"):
+                fail('"完成复制" was shown for an empty list')
+            session.key("Escape")
+            if session.clipboard().decode() != "before":
+                fail("copying from an empty list replaced the clipboard")
             session.xdotool("windowactivate", "--sync", session.window)
             session.key("alt+F4")
             try:
@@ -424,8 +584,10 @@ def main():
                      % status)
         finally:
             session.forum.send_signal(signal.SIGCONT)
+        hostile_forum(session)
         print("whole program: listing, maximising, copy, open, search (the last of many "
-              "result pages, hits in mixed case), cancel, close and a silent start all behaved")
+              "result pages, hits in mixed case), cancel, close, a silent start and a hostile "
+              "forum under a path all behaved")
     finally:
         session.stop()
         shutil.rmtree(workdir, ignore_errors=True)
