@@ -35,12 +35,6 @@ int32_t requested_page(const WindowServices& window, const PagingControls& pagin
   return page < 1 ? 1 : page;
 }
 
-int32_t settle_requested_page(WindowServices& window, const PagingControls& paging) {
-  const int32_t page = requested_page(window, paging);
-  window.write_text(paging.page_box, Property::kText, number_to_text(page));
-  return page;
-}
-
 void show_paging_buttons(WindowServices& window, const PagingControls& paging, int32_t page) {
   const std::optional<int32_t> total = known_total(window, paging);
   window.set_enabled(paging.previous, page > 1);

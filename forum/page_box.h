@@ -29,8 +29,6 @@ void step_page_box(window::WindowServices& window, window::Control box, double s
 // The page a load asks for: the box's number, raised to 1 and lowered to the total when the
 // total is known.
 int32_t requested_page(const window::WindowServices& window, const PagingControls& paging);
-// The same, and the box then reads that page, so it never names a page that was not asked for.
-int32_t settle_requested_page(window::WindowServices& window, const PagingControls& paging);
 
 // After a load of page: "上一页" usable exactly above page 1, "下一页" exactly below the known
 // total (and while the total is unknown).
