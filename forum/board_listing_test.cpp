@@ -11,6 +11,7 @@
 #include "forum/forum_site.h"
 #include "forum/list_filling.h"
 #include "testing/fake_window.h"
+#include "testing/sanitized_build.h"
 #include "testing/test_forums.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
@@ -376,7 +377,8 @@ TEST_F(BoardListingTest, PageCountOfMoreThanNineDigitsLeavesTheTotalAsItWas) {
     set_page_box("2");
     const auto start = std::chrono::steady_clock::now();
     load_listing_page(forum_);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::seconds(test_support::kSanitizedBuild ? 3 : 1));
     EXPECT_EQ(window_.control(Control::kListingTotalLabel).text, c.want_total);
     EXPECT_EQ(window_.rows().size(), 3u);
   }
