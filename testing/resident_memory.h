@@ -3,17 +3,13 @@
 #include <fstream>
 #include <string>
 
+#include "testing/sanitized_build.h"
+
 namespace test_support {
 
 // AddressSanitizer keeps freed memory in quarantine and shadows the rest, so resident figures
 // say nothing of the program's own heap under it.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kResidentFiguresSkewed = true;
-#elif defined(__has_feature)
-inline constexpr bool kResidentFiguresSkewed = __has_feature(address_sanitizer);
-#else
-inline constexpr bool kResidentFiguresSkewed = false;
-#endif
+inline constexpr bool kResidentFiguresSkewed = kSanitizedBuild;
 
 // A figure of this process's /proc/self/status in kilobytes, e.g. "VmRSS" (resident now) or
 // "VmHWM" (resident at its peak); -1 when absent.

@@ -225,6 +225,17 @@ class Session:
             command += ["-frame"]
         subprocess.run(command + [path], env=self.env, check=True, timeout=10)
 
+    def close_window(self, program, when):
+        """Closes the window with Alt+F4 and fails unless program then ends with status 0."""
+        self.xdotool("windowactivate", "--sync", self.window)
+        self.key("alt+F4")
+        try:
+            status = program.wait(10)
+        except subprocess.TimeoutExpired:
+            fail("the program did not end " + when)
+        if status != 0:
+            fail("the program ended with status %d %s" % (status, when))
+
     def read_note(self):
         """The note's whole text, as a user copies it: selected with the mouse from its start
         to the window's right edge, then Ctrl+C."""
@@ -365,14 +376,7 @@ def hostile_forum(session):
             fail("page 12345 was asked for as %r" % forum.requests[-1][1])
         if SCREENSHOT_DIR:
             session.screenshot(session.window, os.path.join(SCREENSHOT_DIR, "page-12345.png"))
-        session.xdotool("windowactivate", "--sync", session.window)
-        session.key("alt+F4")
-        try:
-            status = session.program.wait(10)
-        except subprocess.TimeoutExpired:
-            fail("the program did not end after hovering hostile titles")
-        if status != 0:
-            fail("the program ended with status %d after hovering hostile titles" % status)
+        session.close_window(session.program, "after hovering hostile titles")
     finally:
         forum.shutdown()
 
@@ -541,14 +545,7 @@ def main():
             session.forum.send_signal(signal.SIGCONT)
 
         # Closing the window ends the program normally.
-        session.xdotool("windowactivate", "--sync", session.window)
-        session.key("alt+F4")
-        try:
-            status = session.program.wait(10)
-        except subprocess.TimeoutExpired:
-            fail("the program did not end after its window was closed")
-        if status != 0:
-            fail("the program ended with status %d" % status)
+        session.close_window(session.program, "after its window was closed")
 
         # A forum that takes requests in and never answers: the window still appears at once,
         # long before the stall time-out, and closing it during that first load ends the
