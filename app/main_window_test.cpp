@@ -130,7 +130,8 @@ class MainWindowTest : public testing::Test {
 
   RecordingEventHandlers handlers;
   MainWindow window;
-  QtWindowServices services{window};
+  ProgramMemory memory;
+  QtWindowServices services{window, memory};
 };
 
 TEST_F(MainWindowTest, ControlsSitWhereTheWindowLayoutPutsThem) {
@@ -163,9 +164,10 @@ TEST_F(MainWindowTest, WindowOpensCentredAtItsSizeCannotShrinkAndHasAHiddenRowMe
   EXPECT_EQ(menus[0]->title(), qstring("操作"));
   EXPECT_FALSE(menus[0]->isVisible());
   const QList<QAction*> items = menus[0]->actions();
-  ASSERT_EQ(items.size(), 2);
-  const std::pair<const char*, int> kItems[] = {{"跳转到网址", 637607628}, {"复制网址", 637607629}};
-  for (int i = 0; i < 2; ++i) {
+  const std::pair<const char*, int> kItems[] = {
+      {"跳转到网址", 637607628}, {"复制网址", 637607629}, {"复制标题和网址", 637607630}};
+  ASSERT_EQ(items.size(), static_cast<qsizetype>(std::size(kItems)));
+  for (size_t i = 0; i < std::size(kItems); ++i) {
     EXPECT_EQ(items[i]->text(), qstring(kItems[i].first));
     EXPECT_EQ(items[i]->data().toInt(), kItems[i].second);
     EXPECT_TRUE(items[i]->isEnabled());
@@ -174,11 +176,13 @@ TEST_F(MainWindowTest, WindowOpensCentredAtItsSizeCannotShrinkAndHasAHiddenRowMe
   }
 }
 
-TEST_F(MainWindowTest, ListIsAFourColumnReportWithOneSelectableRow) {
-  const std::pair<const char*, int> kColumns[] = {
-      {"序号", 40}, {"标题", 170}, {"网址", 250}, {"作者", 100}};
-  ASSERT_EQ(list()->model()->columnCount(), 4);
-  for (int column = 0; column < 4; ++column) {
+// The columns of old come first, in their order; the new ones start narrow.
+TEST_F(MainWindowTest, ListIsAnEightColumnReportWhoseRowsAreSelectedWithShiftAndCtrl) {
+  const std::pair<const char*, int> kColumns[] = {{"序号", 40},      {"标题", 170}, {"网址", 250},
+                                                  {"作者", 100},     {"回复", 45},  {"查看", 50},
+                                                  {"最后回复", 110}, {"标记", 120}};
+  ASSERT_EQ(list()->model()->columnCount(), static_cast<int>(std::size(kColumns)));
+  for (int column = 0; column < static_cast<int>(std::size(kColumns)); ++column) {
     SCOPED_TRACE(column);
     EXPECT_EQ(list()->model()->headerData(column, Qt::Horizontal).toString(),
               qstring(kColumns[column].first));
@@ -188,7 +192,7 @@ TEST_F(MainWindowTest, ListIsAFourColumnReportWithOneSelectableRow) {
   EXPECT_TRUE(list()->showGrid());
   EXPECT_FALSE(list()->verticalHeader()->isVisible());
   EXPECT_EQ(list()->selectionBehavior(), QAbstractItemView::SelectRows);
-  EXPECT_EQ(list()->selectionMode(), QAbstractItemView::SingleSelection);
+  EXPECT_EQ(list()->selectionMode(), QAbstractItemView::ExtendedSelection);
   EXPECT_EQ(list()->editTriggers(), QAbstractItemView::NoEditTriggers);
   EXPECT_FALSE(list()->isSortingEnabled());
 
@@ -238,8 +242,8 @@ TEST_F(MainWindowTest, ScreenReaderAnnouncesEveryControlByTheNameAndDescriptionO
   QAccessibleTableInterface* table =
       QAccessible::queryAccessibleInterface(list())->tableInterface();
   ASSERT_NE(table, nullptr);
-  ASSERT_EQ(table->columnCount(), 4);
-  for (int column = 0; column < 4; ++column) {
+  ASSERT_EQ(table->columnCount(), static_cast<int>(kListColumns.size()));
+  for (int column = 0; column < static_cast<int>(kListColumns.size()); ++column) {
     const QString header = qstring_from_utf8(kListColumns[column].header);
     EXPECT_EQ(table->columnDescription(column), header);
     EXPECT_TRUE(announced(Control::kThreadList, QAccessible::Description).contains(header));
