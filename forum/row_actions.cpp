@@ -123,7 +123,7 @@ void open_selected_url(ForumContext& forum) {
       if (const Text id = thread_id_of(url); !id.empty()) window.remember_visited_thread(id);
       window.show_row_visited(kList, rows[i]);
     } else if (first_failure.empty() && opening != Opening::kNothing) {
-      first_failure = opening_note(opening, url);
+      first_failure = url;
     }
     note = opening_note(opening, url);
   }
