@@ -49,6 +49,8 @@ bool is_keyword(const QVariant& value) {
 // Reads the settings into memory; false when any of it was damaged.
 bool read_settings(const QString& path, ProgramMemory& memory) {
   const QSettings settings(path, QSettings::IniFormat);
+  // The file is read on the first question asked of it, and its status known after that.
+  static_cast<void>(settings.allKeys());
   if (settings.status() != QSettings::NoError) return false;
   bool whole = true;
   const auto value_of = [&settings](const char* key) -> std::optional<QVariant> {
@@ -104,8 +106,9 @@ std::optional<VisitedThreads> read_visited(const QString& path) {
 
 bool write_settings(const QString& path, const ProgramMemory& memory) {
   if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+  // Everything is written anew: a damaged file's status would stay with the settings object.
+  if (QFile::exists(path) && !QFile::remove(path)) return false;
   QSettings settings(path, QSettings::IniFormat);
-  settings.clear();
   settings.setValue(kGeometryKey, memory.window_geometry);
   settings.setValue(kColumnsKey, memory.list_columns);
   settings.setValue(kLastKeywordKey, memory.last_keyword);

@@ -59,7 +59,9 @@ int32_t ReportList::selected_row() const {
 
 void ReportList::select_row(int32_t row) {
   if (row >= 0 && row < row_count()) {
-    selectRow(row);
+    // Not selectRow, which would take the keys held at the moment as Shift or Ctrl clicks.
+    selectionModel()->setCurrentIndex(
+        rows_->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   } else {
     clearSelection();
   }

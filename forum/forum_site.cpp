@@ -80,10 +80,13 @@ constexpr char kAuthorName[] =
 // </td>", then the last reply's, its poster and its time, "<cite><a ...>name</a></cite><em><a
 // ...>2014-1-20 23:49</a></em>" or, for a recent one, "<span title="2014-1-20 23:49">3&nbsp;天前
 // </span>" in place of the time. Groups: replies, views, poster, the time the span's title
-// gives, the time shown. The gap up to the counts stops before the next row's icon link, and
-// every other run is bounded, so a row without them costs its own length.
+// gives, the time shown. The counts are looked for only within 500 characters of the author
+// (the forum writes about 80 between them), and the gap up to them stops before the next row's
+// icon link; every other run is bounded. So a row without them costs a bounded look, not the
+// rest of the page.
 constexpr char kRowDetails[] =
-    R"re((?:[^新<]*+(?:(?:新(?!窗口打开)|<(?!td class="num">))[^新<]*+)*+<td class="num">\s*+)re"
+    R"re((?:(?=[\s\S]{0,500}?<td class="num">))re"
+    R"re([^新<]*+(?:(?:新(?!窗口打开)|<(?!td class="num">))[^新<]*+)*+<td class="num">\s*+)re"
     R"re((?:<a [^>]{0,500}>)?([^<]{0,20})(?:</a>)?\s*+<em>([^<]{0,20})</em>\s*+</td>\s*+)re"
     R"re(<td class="by">\s*+<cite>\s*+(?:<a [^>]{0,500}>)?([^<]{0,100})(?:</a>)?\s*+</cite>\s*+)re"
     R"re(<em>\s*+(?:<a [^>]{0,500}>)?\s*+(?:<span(?: title="([^"<>]{0,40})")?[^>]{0,100}>)?)re"
