@@ -182,7 +182,7 @@ TEST_F(MainWindowTest, WindowOpensCentredAtItsSizeCannotShrinkAndHasAHiddenRowMe
 TEST_F(MainWindowTest, ListIsAnEightColumnReportWhoseRowsAreSelectedWithShiftAndCtrl) {
   const std::pair<const char*, int> kColumns[] = {{"序号", 40},      {"标题", 170}, {"网址", 250},
                                                   {"作者", 100},     {"回复", 45},  {"查看", 50},
-                                                  {"最后回复", 110}, {"标记", 120}};
+                                                  {"最后回复", 110}, {"标记", 160}};
   ASSERT_EQ(list()->model()->columnCount(), static_cast<int>(std::size(kColumns)));
   for (int column = 0; column < static_cast<int>(std::size(kColumns)); ++column) {
     SCOPED_TRACE(column);

@@ -321,8 +321,9 @@ Text shown_time(int64_t unix_time, const Text& full_time) {
   std::snprintf(clock, sizeof clock, "%02d:%02d", static_cast<int>(time_of_day.hours().count()),
                 static_cast<int>(time_of_day.minutes().count()));
   std::string shown;
-  // The forum's clock stands at 00:12, so whatever was written today is minutes old.
-  if (days_back == 0) {
+  // Within the hour comes first, across midnight too; the forum's clock stands at 00:12, so
+  // nothing else was written today.
+  if (minutes_back < 60) {
     shown = std::to_string(std::max<int64_t>(1, minutes_back)) + "&nbsp;分钟前";
   } else if (days_back == 1) {
     shown = std::string("昨天&nbsp;") + clock;

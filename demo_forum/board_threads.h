@@ -72,8 +72,8 @@ bool has_new_replies(const BoardThread& thread, int64_t last_visit);
 // The name the pages show for the thread's author: "匿名" for an anonymous thread.
 text::Text shown_author(const BoardThread& thread);
 
-// A time (a Unix time) as the forum shows it beside the forum's clock: today "N 分钟前", then "昨天
-// HH:MM", "前天 HH:MM" and "N 天前" up to a week back, written with
+// A time (a Unix time) as the forum shows it beside the forum's clock: within the hour
+// "N 分钟前", then "昨天 HH:MM", "前天 HH:MM" and "N 天前" up to a week back, written with
 // "&nbsp;" and inside <span title="full time">; an older one as full_time itself.
 text::Text shown_time(int64_t unix_time, const text::Text& full_time);
 

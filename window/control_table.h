@@ -139,7 +139,7 @@ inline constexpr std::array<ListColumn, 8> kListColumns = {{
     {"回复", 45, false},
     {"查看", 50, false},
     {"最后回复", 110, false},
-    {"标记", 120, false},
+    {"标记", 160, false},
 }};
 
 struct MenuItemDefinition {
