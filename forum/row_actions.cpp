@@ -1,6 +1,7 @@
 #include "forum/row_actions.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 #include "forum/thread_details.h"
@@ -73,13 +74,16 @@ Text opening_note(Opening opening, const Text& url) {
   return {};
 }
 
-// The cells of column in the selected rows, one a line; empty when no row is selected.
-Text selected_cells(const WindowServices& window, const std::vector<int32_t>& rows,
-                    int32_t column) {
+// The given columns' cells of the selected rows, a tab between cells and a row a line; empty
+// when no row is selected.
+Text selected_lines(const WindowServices& window, std::initializer_list<int32_t> columns) {
   Text lines;
-  for (const int32_t row : rows) {
+  for (const int32_t row : window.selected_rows(kList)) {
     if (!lines.empty()) lines += '\n';
-    lines += window.cell_text(kList, row, column);
+    for (const int32_t column : columns) {
+      if (column != *columns.begin()) lines += '\t';
+      lines += window.cell_text(kList, row, column);
+    }
   }
   return lines;
 }
@@ -141,18 +145,11 @@ void open_selected_url(ForumContext& forum) {
 
 // Nothing to copy leaves the clipboard as it was and says nothing.
 void copy_selected_url(ForumContext& forum) {
-  copy_and_say(forum.window,
-               selected_cells(forum.window, forum.window.selected_rows(kList), kUrlColumn));
+  copy_and_say(forum.window, selected_lines(forum.window, {kUrlColumn}));
 }
 
 void copy_selected_titles_and_urls(ForumContext& forum) {
-  Text lines;
-  for (const int32_t row : forum.window.selected_rows(kList)) {
-    if (!lines.empty()) lines += '\n';
-    lines = join_texts(lines, forum.window.cell_text(kList, row, kTitleColumn), "\t",
-                       forum.window.cell_text(kList, row, kUrlColumn));
-  }
-  copy_and_say(forum.window, lines);
+  copy_and_say(forum.window, selected_lines(forum.window, {kTitleColumn, kUrlColumn}));
 }
 
 void list_key_down(ForumContext& forum, int32_t key_code, int32_t modifiers) {
