@@ -85,17 +85,34 @@ TEST(StartProgram, RunsThroughItsLifeAndReleasesTheStateOnceAfterTheLoop) {
 
 // Damaged memory files are no reason to stop: the program runs its life through with the
 // defaults, says so in a line for each file, ends with status 0 and leaves its memory behind
-// where it could be written.
+// where it could be written. Folders it cannot write to are said at the end, once each.
 TEST(StartProgram, DamagedMemoryStartsWithDefaultsAndEndsAsUsual) {
-  for (const bool folders : {false, true}) {
-    SCOPED_TRACE(folders ? "folders in the files' places" : "random bytes");
+  enum class Damage { kRandomBytes, kFoldersInPlace, kUnwritable };
+  struct Case {
+    const char* name;
+    Damage damage;
+    const char* said;  // what each of the two lines starts with
+    bool files_written;
+  };
+  const Case kCases[] = {
+      {"random bytes", Damage::kRandomBytes, "无法读取", true},
+      {"folders in the files' places", Damage::kFoldersInPlace, "无法读取", false},
+      // A file where a folder should be refuses writing even to root.
+      {"folders that cannot be written", Damage::kUnwritable, "无法保存", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
     const QTemporaryDir folder;
     const QString settings = folder.filePath("config/chengzhou-share/chengzhou-share.ini");
     const QString visited = folder.filePath("state/chengzhou-share/visited-threads");
     for (const QString& path : {settings, visited}) {
-      ASSERT_TRUE(QDir().mkpath(folders ? path : QFileInfo(path).absolutePath()));
-      if (folders) continue;
-      QFile file(path);
+      if (c.damage == Damage::kFoldersInPlace) {
+        ASSERT_TRUE(QDir().mkpath(path));
+        continue;
+      }
+      const QString parent = QFileInfo(path).absolutePath();
+      QFile file(c.damage == Damage::kUnwritable ? parent : path);
+      ASSERT_TRUE(QDir().mkpath(QFileInfo(file.fileName()).absolutePath()));
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
       file.write(QByteArray("\x00\xff[\x81\n=\x7f\xfe\n", 9).repeated(100));
     }
@@ -106,12 +123,11 @@ TEST(StartProgram, DamagedMemoryStartsWithDefaultsAndEndsAsUsual) {
     EXPECT_EQ(run.output, kLifecycle);
     EXPECT_EQ(run.exit_code, 0);
     // Qt may add lines of its own about the environment, such as a missing XDG_RUNTIME_DIR.
-    EXPECT_EQ(QString::fromStdString(run.errors).count(QString::fromUtf8("\n无法读取")) +
-                  (run.errors.starts_with("无法读取") ? 1 : 0),
-              2)
-        << run.errors;
-    EXPECT_EQ(QFileInfo(settings).isFile(), !folders);
-    EXPECT_EQ(QFileInfo(visited).isFile(), !folders);
+    const QString said = QString::fromUtf8(c.said);
+    const QString errors = QString::fromStdString(run.errors);
+    EXPECT_EQ(errors.count('\n' + said) + (errors.startsWith(said) ? 1 : 0), 2) << run.errors;
+    EXPECT_EQ(QFileInfo(settings).isFile(), c.files_written);
+    EXPECT_EQ(QFileInfo(visited).isFile(), c.files_written);
   }
 }
 
