@@ -146,6 +146,7 @@ class ProbeHandlers final : public WindowEventHandlers {
   void show_row_menu() override {}
   void open_selected_url() override {}
   void copy_selected_url() override {}
+  void copy_selected_titles_and_urls() override {}
 
  private:
   // Two texts on the heap stand for the state real handlers own.
@@ -189,7 +190,9 @@ int main(int argc, char** argv) {
   serve_in_pieces(server, "/slow", std::string(8000, 'x'), 8, 1s);
   ServerThread running(server);
   CurlInternetClient internet;
-  const int status = start_program(argc, argv, [&](WindowServices& window) {
+  const app::MemoryFiles files = app::memory_files();
+  app::ProgramMemory memory = app::read_program_memory(files);
+  const int status = start_program(argc, argv, memory, files, [&](WindowServices& window) {
     say("handlers made");
     return std::make_unique<ProbeHandlers>(mode, window, internet, running.url("/slow"));
   });

@@ -93,7 +93,8 @@ class SlowLoadTest : public testing::Test {
   CurlInternetClient internet;
   RecordingEventHandlers handlers;
   MainWindow window;
-  QtWindowServices services{window};
+  ProgramMemory memory;
+  QtWindowServices services{window, memory};
   bool loading = false;
   size_t loaded = 0;
   bool ran_during_load = false;

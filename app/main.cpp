@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/program_memory.h"
 #include "app/start_program.h"
 #include "forum/forum_event_handlers.h"
 #include "forum/forum_site.h"
@@ -11,7 +12,11 @@
 
 using app::answer_without_window;
 using app::CommandLine;
+using app::memory_files;
+using app::MemoryFiles;
 using app::parse_command_line;
+using app::ProgramMemory;
+using app::read_program_memory;
 using app::start_program;
 using forum::ForumEventHandlers;
 using forum::set_forum_base_url;
@@ -22,13 +27,19 @@ using window::WindowServices;
 int main(int argc, char** argv) {
   const CommandLine command_line = parse_command_line({argv + 1, argv + argc});
   if (const std::optional<int> status = answer_without_window(command_line)) return *status;
+  const MemoryFiles files = memory_files();
+  ProgramMemory memory = read_program_memory(files);
+  // The forum chosen on the command line is remembered for a run that names none.
+  if (!command_line.forum_base_url.empty()) {
+    memory.forum_base_url = QString::fromStdString(command_line.forum_base_url);
+  }
   // The address is plain ASCII, so it is the same text in GBK.
-  if (!command_line.forum_base_url.empty()) set_forum_base_url(command_line.forum_base_url);
+  if (!memory.forum_base_url.isEmpty()) set_forum_base_url(memory.forum_base_url.toStdString());
   keep_body_memory_warm();
   // One client for the whole run, so that the forum's cookies, its open connection and its TLS
   // session last from request to request.
   CurlInternetClient internet;
-  return start_program(argc, argv, [&internet](WindowServices& window) {
+  return start_program(argc, argv, memory, files, [&internet](WindowServices& window) {
     internet.set_progress_routine([&window](uint64_t received, std::optional<uint64_t> expected) {
       window.show_download_progress(received, expected);
     });

@@ -297,7 +297,8 @@ void MainWindow::load(WindowEventHandlers& handlers) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) report_runtime_error(0, kLoadError);
   handlers_ = &handlers;
-  centre_on(*screen);
+  // A remembered geometry the window cannot take, from a damaged store say, is no geometry.
+  if (remembered_geometry_.isEmpty() || !restoreGeometry(remembered_geometry_)) centre_on(*screen);
   show();
   // The window never waits for the network to appear: the creation handler, which fetches the
   // board's page count, runs once the loop has painted it, as cancellable as any other load.

@@ -21,9 +21,11 @@ class MainWindow : public QWidget {
  public:
   MainWindow();
 
-  // Shows the window centred on the screen; its creation handler runs from the message loop
-  // once the window is up. The handlers must outlive the window.
+  // Shows the window at the remembered geometry, or centred on the screen; its creation handler
+  // runs from the message loop once the window is up. The handlers must outlive the window.
   void load(window::WindowEventHandlers& handlers);
+  // The size and place saved by saveGeometry in an earlier run, for load; empty for none.
+  void set_remembered_geometry(const QByteArray& geometry) { remembered_geometry_ = geometry; }
 
   QWidget* control(window::Control control) const { return controls_.at(control); }
   // The list view, or nullptr when control is another control.
@@ -55,6 +57,7 @@ class MainWindow : public QWidget {
   window::WindowEventHandlers* handlers_ = nullptr;
   HandlerRunner runner_{*this};
   bool menu_at_selected_row_ = false;
+  QByteArray remembered_geometry_;
 };
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QCompleter>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -31,6 +32,7 @@
 #include "app/qt_text.h"
 #include "app/qt_window_services.h"
 #include "app/report_list.h"
+#include "app/window_memory.h"
 #include "testing/fake_window.h"
 #include "testing/recording_event_handlers.h"
 #include "text/code_page.h"
@@ -133,7 +135,8 @@ class MainWindowTest : public testing::Test {
 
   RecordingEventHandlers handlers;
   MainWindow window;
-  QtWindowServices services{window};
+  ProgramMemory memory;
+  QtWindowServices services{window, memory};
 };
 
 TEST_F(MainWindowTest, ControlsSitWhereTheWindowLayoutPutsThem) {
@@ -169,9 +172,10 @@ TEST_F(MainWindowTest, WindowOpensCentredAtItsSizeCannotShrinkAndHasAHiddenRowMe
   EXPECT_EQ(menus[0]->title(), qstring("操作"));
   EXPECT_FALSE(menus[0]->isVisible());
   const QList<QAction*> items = menus[0]->actions();
-  ASSERT_EQ(items.size(), 2);
-  const std::pair<const char*, int> kItems[] = {{"跳转到网址", 637607628}, {"复制网址", 637607629}};
-  for (int i = 0; i < 2; ++i) {
+  const std::pair<const char*, int> kItems[] = {
+      {"跳转到网址", 637607628}, {"复制网址", 637607629}, {"复制标题和网址", 637607630}};
+  ASSERT_EQ(items.size(), static_cast<qsizetype>(std::size(kItems)));
+  for (size_t i = 0; i < std::size(kItems); ++i) {
     EXPECT_EQ(items[i]->text(), qstring(kItems[i].first));
     EXPECT_EQ(items[i]->data().toInt(), kItems[i].second);
     EXPECT_TRUE(items[i]->isEnabled());
@@ -180,11 +184,13 @@ TEST_F(MainWindowTest, WindowOpensCentredAtItsSizeCannotShrinkAndHasAHiddenRowMe
   }
 }
 
-TEST_F(MainWindowTest, ListIsAFourColumnReportWithOneSelectableRow) {
-  const std::pair<const char*, int> kColumns[] = {
-      {"序号", 40}, {"标题", 170}, {"网址", 250}, {"作者", 100}};
-  ASSERT_EQ(list()->model()->columnCount(), 4);
-  for (int column = 0; column < 4; ++column) {
+// The columns of old come first, in their order; the new ones start narrow.
+TEST_F(MainWindowTest, ListIsAnEightColumnReportWhoseRowsAreSelectedWithShiftAndCtrl) {
+  const std::pair<const char*, int> kColumns[] = {{"序号", 40},      {"标题", 170}, {"网址", 250},
+                                                  {"作者", 100},     {"回复", 45},  {"查看", 50},
+                                                  {"最后回复", 110}, {"标记", 160}};
+  ASSERT_EQ(list()->model()->columnCount(), static_cast<int>(std::size(kColumns)));
+  for (int column = 0; column < static_cast<int>(std::size(kColumns)); ++column) {
     SCOPED_TRACE(column);
     EXPECT_EQ(list()->model()->headerData(column, Qt::Horizontal).toString(),
               qstring(kColumns[column].first));
@@ -194,7 +200,7 @@ TEST_F(MainWindowTest, ListIsAFourColumnReportWithOneSelectableRow) {
   EXPECT_TRUE(list()->showGrid());
   EXPECT_FALSE(list()->verticalHeader()->isVisible());
   EXPECT_EQ(list()->selectionBehavior(), QAbstractItemView::SelectRows);
-  EXPECT_EQ(list()->selectionMode(), QAbstractItemView::SingleSelection);
+  EXPECT_EQ(list()->selectionMode(), QAbstractItemView::ExtendedSelection);
   EXPECT_EQ(list()->editTriggers(), QAbstractItemView::NoEditTriggers);
   EXPECT_FALSE(list()->isSortingEnabled());
 
@@ -244,8 +250,8 @@ TEST_F(MainWindowTest, ScreenReaderAnnouncesEveryControlByTheNameAndDescriptionO
   QAccessibleTableInterface* table =
       QAccessible::queryAccessibleInterface(list())->tableInterface();
   ASSERT_NE(table, nullptr);
-  ASSERT_EQ(table->columnCount(), 4);
-  for (int column = 0; column < 4; ++column) {
+  ASSERT_EQ(table->columnCount(), static_cast<int>(kListColumns.size()));
+  for (int column = 0; column < static_cast<int>(kListColumns.size()); ++column) {
     const QString header = qstring_from_utf8(kListColumns[column].header);
     EXPECT_EQ(table->columnDescription(column), header);
     EXPECT_TRUE(announced(Control::kThreadList, QAccessible::Description).contains(header));
@@ -662,9 +668,10 @@ TEST_F(MainWindowTest, EnterInTheIntegerBoxKeepsTheFocusAndTheTextAsTyped) {
   EXPECT_EQ(box->text(), "007");
 }
 
-TEST_F(MainWindowTest, HeaderClickAndDragChangeNoRowAndNoColumnIndex) {
+// A header click sorts the rows, which the handlers then read in their new order; a header
+// dragged elsewhere changes no column's index.
+TEST_F(MainWindowTest, HeaderClickSortsTheRowsAndDragChangesNoColumnIndex) {
   fill_two_rows();
-  const std::vector<Text> cells = all_cells();
   QHeaderView* header = list()->horizontalHeader();
   const auto section_centre = [header](int column) {
     return QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
@@ -672,8 +679,12 @@ TEST_F(MainWindowTest, HeaderClickAndDragChangeNoRowAndNoColumnIndex) {
   };
 
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, section_centre(1));
-  EXPECT_EQ(all_cells(), cells);
+  EXPECT_EQ(services.cell_text(Control::kThreadList, 0, 1), gbk_from_utf8("第一帖"));
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, section_centre(1));
+  EXPECT_EQ(services.cell_text(Control::kThreadList, 0, 1), gbk_from_utf8("第二帖"));
+  EXPECT_EQ(services.cell_text(Control::kThreadList, 0, 0), "2");
   EXPECT_EQ(services.read_integer(Control::kThreadList, Property::kSelectedRow), -1);
+  const std::vector<Text> cells = all_cells();
 
   QTest::mousePress(header->viewport(), Qt::LeftButton, {}, section_centre(2));
   QTest::mouseMove(header->viewport(), section_centre(2) - QPoint(40, 0));
@@ -685,6 +696,53 @@ TEST_F(MainWindowTest, HeaderClickAndDragChangeNoRowAndNoColumnIndex) {
   EXPECT_EQ(list()->model()->index(1, 2).data().toString(), "http://127.0.0.1/moved");
   EXPECT_EQ(list()->model()->headerData(2, Qt::Horizontal).toString(), qstring("网址"));
   EXPECT_TRUE(handlers.calls.empty());
+}
+
+// Rows clicked with Ctrl and Shift are all selected, and the handlers get every one of them.
+TEST_F(MainWindowTest, CtrlAndShiftClicksSelectSeveralRowsForTheHandlers) {
+  fill_two_rows();
+  services.append_row(Control::kThreadList, "3");
+  const auto row_centre = [this](int32_t row) {
+    return list()->visualRect(list()->model()->index(row, 1)).center();
+  };
+  QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, row_centre(0));
+  QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::ShiftModifier, row_centre(2));
+  EXPECT_EQ(services.selected_rows(Control::kThreadList), (std::vector<int32_t>{0, 1, 2}));
+  QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::ControlModifier, row_centre(1));
+  EXPECT_EQ(services.selected_rows(Control::kThreadList), (std::vector<int32_t>{0, 2}));
+  services.show_row_visited(Control::kThreadList, 1);
+  EXPECT_TRUE(list()->is_visited(1));
+}
+
+// What the window remembers comes back in the next: its size, the list's columns, the keyword
+// box's text and the keywords searched for, offered while typing.
+TEST_F(MainWindowTest, RememberedWindowComesBackInTheNextRun) {
+  ProgramMemory remembered;
+  window.resize(800, 500);
+  list()->setColumnWidth(4, 66);
+  edit(Control::kSearchKeywordBox)->setText(qstring("源码"));
+  services.remember_search_keyword(gbk_from_utf8("json"));
+  services.remember_search_keyword(gbk_from_utf8("网络"));
+  services.remember_visited_thread("12");
+  EXPECT_TRUE(services.is_thread_visited("12"));
+  EXPECT_FALSE(services.is_thread_visited("13"));
+  keep_window(window, memory);
+  remembered = memory;
+
+  MainWindow next;
+  recall_window(next, remembered);
+  RecordingEventHandlers next_handlers;
+  next.load(next_handlers);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
+  EXPECT_EQ(next.size(), QSize(800, 500));
+  EXPECT_EQ(next.report_list(Control::kThreadList)->columnWidth(4), 66);
+  auto* box = static_cast<QLineEdit*>(next.control(Control::kSearchKeywordBox));
+  EXPECT_EQ(box->text(), qstring("源码"));
+  ASSERT_NE(box->completer(), nullptr);
+  box->completer()->setCompletionPrefix("J");
+  EXPECT_EQ(box->completer()->currentCompletion(), "json");
+  EXPECT_EQ(remembered.keywords, (QStringList{qstring("网络"), "json"}));
+  EXPECT_TRUE(remembered.visited.contains("12"));
 }
 
 // The fake the handler tests use and the real window start alike and keep rows alike.
@@ -709,7 +767,7 @@ TEST_F(MainWindowTest, FakeAndRealWindowStartAsLaidOutAndKeepRowsAlike) {
     EXPECT_EQ(w.append_row(kList, "2"), 1);
     w.set_cell_text(kList, 1, 2, "http://127.0.0.1/thread-2-1-1.html");
     w.set_cell_text(kList, 2, 0, "no such row");
-    w.set_cell_text(kList, 0, 4, "no such column");
+    w.set_cell_text(kList, 0, static_cast<int32_t>(kListColumns.size()), "no such column");
     EXPECT_EQ(w.row_count(kList), 2);
     EXPECT_EQ(w.cell_text(kList, 1, 0), "2");
     EXPECT_EQ(w.cell_text(kList, 1, 2), "http://127.0.0.1/thread-2-1-1.html");

@@ -14,6 +14,7 @@
 #include "app/browser_opener.h"
 #include "app/qt_text.h"
 #include "app/report_list.h"
+#include "app/window_memory.h"
 #include "text/runtime_error.h"
 #include "window/control_table.h"
 
@@ -175,6 +176,35 @@ void QtWindowServices::set_cell_display_text(Control list, int32_t row, int32_t 
 Text QtWindowServices::cell_text(Control list, int32_t row, int32_t column) const {
   const ReportList* report_list = window_.report_list(list);
   return report_list == nullptr ? Text() : text_from_qstring(report_list->cell(row, column));
+}
+
+void QtWindowServices::set_cell_sort_key(Control list, int32_t row, int32_t column,
+                                         const Text& key) {
+  if (ReportList* report_list = window_.report_list(list)) {
+    report_list->set_sort_key(row, column, qstring_from_text(key));
+  }
+}
+
+std::vector<int32_t> QtWindowServices::selected_rows(Control list) const {
+  const ReportList* report_list = window_.report_list(list);
+  return report_list == nullptr ? std::vector<int32_t>() : report_list->selected_rows();
+}
+
+void QtWindowServices::show_row_visited(Control list, int32_t row) {
+  if (ReportList* report_list = window_.report_list(list)) report_list->show_visited(row);
+}
+
+bool QtWindowServices::is_thread_visited(const Text& thread_id) const {
+  return memory_.visited.contains(thread_id);
+}
+
+void QtWindowServices::remember_visited_thread(const Text& thread_id) {
+  memory_.visited.add(thread_id);
+}
+
+void QtWindowServices::remember_search_keyword(const Text& keyword) {
+  remember_keyword(memory_, qstring_from_text(keyword));
+  offer_keywords(window_, memory_.keywords);
 }
 
 void QtWindowServices::pop_up_menu(Menu menu, bool items_enabled) {

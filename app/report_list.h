@@ -2,26 +2,33 @@
 
 #include <QTableView>
 #include <cstdint>
+#include <vector>
 
 namespace app {
 
 class ReportRows;
 
 // The window's list view: rows of text cells under the column headers of the control table,
-// with grid lines and at most one selected row, shown only while the list has the focus. Headers
-// can be clicked, to no effect, and dragged to reorder the columns on screen; rows and columns
-// are always addressed by their indexes in the table, counted from 0. The stretching column
-// takes whatever width the list gains or loses; the others keep their widths, dragged ones
-// included. A cell's tooltip shows its characters as written, never as markup.
+// with grid lines; rows are selected with Shift and Ctrl as well, the selection shown only
+// while the list has the focus. A click on a header, or Ctrl and the column's place on screen
+// (Ctrl+1 for the first), sorts the rows by that column, and again reverses them; emptying the
+// list drops the sort, so a new page comes in the forum's order. Headers can be dragged to
+// reorder the columns on screen; rows and columns are always addressed by their indexes in the
+// model, counted from 0. The stretching column takes whatever width the list gains or loses;
+// the others keep their widths, dragged ones included. A cell's tooltip shows its characters
+// as written, never as markup.
 class ReportList : public QTableView {
   Q_OBJECT
 
  public:
   explicit ReportList(QWidget* parent);
 
-  // The selected row, -1 when none; selecting a row that does not exist clears the selection.
+  // The first selected row, -1 when none; selecting a row that does not exist clears the
+  // selection.
   int32_t selected_row() const;
   void select_row(int32_t row);
+  // Every selected row, in ascending order.
+  std::vector<int32_t> selected_rows() const;
 
   // Deleting the rows also clears the selection.
   void clear_rows();
@@ -32,6 +39,21 @@ class ReportList : public QTableView {
   // outside the rows and columns reads as empty, and writing one does nothing.
   QString cell(int32_t row, int32_t column) const;
   void set_cell(int32_t row, int32_t column, const QString& text, const QString& tooltip = {});
+  void set_sort_key(int32_t row, int32_t column, const QString& key);
+  void show_visited(int32_t row);
+  bool is_visited(int32_t row) const;
+
+  // Sorts by the column, ascending, or descending when the rows are sorted by it ascending.
+  void sort_by(int32_t column);
+  // The column the rows are sorted by, -1 when they stand in the forum's order, and how.
+  int32_t sort_column() const { return sort_column_; }
+  Qt::SortOrder sort_order() const { return sort_order_; }
+
+  // The columns' widths, order and sort, to be given back to restore_columns in a later run.
+  // The sort comes back on the first rows listed after it. False, with the columns left as
+  // they were, for a state that is not one saved from this list.
+  QByteArray saved_columns() const;
+  bool restore_columns(const QByteArray& saved);
 
   // Where a menu for the selected row pops up when asked for from the keyboard: the bottom left
   // of that row, scrolled into view, or the top left of the rows when none is selected; in
@@ -54,8 +76,14 @@ class ReportList : public QTableView {
 
  private:
   void show_selection(bool shown);
+  void set_header_behaviour();
 
   ReportRows* rows_;
+  int32_t sort_column_ = -1;
+  Qt::SortOrder sort_order_ = Qt::AscendingOrder;
+  // A sort restored from an earlier run, waiting for the first rows to be listed.
+  int32_t sort_column_to_resume_ = -1;
+  Qt::SortOrder sort_order_to_resume_ = Qt::AscendingOrder;
 };
 
 }  // namespace app

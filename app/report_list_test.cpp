@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QBrush>
 #include <QFile>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QPalette>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +51,117 @@ TEST(ReportList, CellsShowABoundedPieceAndKeepTheWholeText) {
     EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), c.want_tooltip);
     EXPECT_EQ(list.cell(row, 1), c.text);
   }
+}
+
+// A header click sorts the rows by that column, numbers by their value and a cell with a sort
+// key by the key; the next click reverses them, and emptying the list drops the sort. The
+// selection goes with its rows.
+TEST(ReportList, HeaderClicksSortNumbersAsNumbersAndANewPageComesInTheForumsOrder) {
+  ReportList list(nullptr);
+  struct Row {
+    const char* number;
+    const char* replies;
+    const char* last_reply;
+    const char* key;
+  };
+  const Row kRows[] = {{"1", "9", "3 天前", "2023-06-16 10:00"},
+                       {"2", "10", "2023-6-2 08:00", "2023-06-02 08:00"},
+                       {"3", "", "", ""},
+                       {"4", "100", "昨天 12:00", "2023-06-18 12:00"}};
+  for (const Row& row : kRows) {
+    const int32_t index = list.append_row(row.number);
+    list.set_cell(index, 4, row.replies);
+    list.set_cell(index, 6, QString::fromUtf8(row.last_reply));
+    list.set_sort_key(index, 6, row.key);
+  }
+  list.select_row(3);
+  const auto numbers = [&list] {
+    QStringList column;
+    for (int32_t row = 0; row < list.row_count(); ++row) column << list.cell(row, 0);
+    return column.join(' ').toStdString();
+  };
+  list.resize(900, 200);
+  list.show();
+  QHeaderView* header = list.horizontalHeader();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(4) + 5, header->height() / 2));
+  EXPECT_EQ(numbers(), "3 1 2 4");
+  EXPECT_EQ(list.selected_rows(), std::vector<int32_t>{3});
+  EXPECT_EQ(header->sortIndicatorSection(), 4);
+  list.sort_by(4);
+  EXPECT_EQ(numbers(), "4 2 1 3");
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+  EXPECT_EQ(list.selected_rows(), std::vector<int32_t>{0});
+  list.sort_by(6);
+  EXPECT_EQ(numbers(), "3 2 1 4");
+  list.sort_by(0);
+  EXPECT_EQ(numbers(), "1 2 3 4");
+
+  list.sort_by(4);
+  list.clear_rows();
+  EXPECT_EQ(list.sort_column(), -1);
+  EXPECT_EQ(header->sortIndicatorSection(), -1);
+}
+
+// Ctrl and a digit sort by the column at that place on screen, wherever it was dragged.
+TEST(ReportList, CtrlAndTheColumnsPlaceSortFromTheKeyboard) {
+  ReportList list(nullptr);
+  list.horizontalHeader()->moveSection(4, 0);
+  QTest::keyClick(&list, Qt::Key_1, Qt::ControlModifier);
+  EXPECT_EQ(list.sort_column(), 4);
+  QTest::keyClick(&list, Qt::Key_2, Qt::ControlModifier);
+  EXPECT_EQ(list.sort_column(), 0);
+}
+
+// The columns' widths, order and sort come back in a later run, the sort on the first rows
+// listed; a state that is not one this list saved changes nothing.
+TEST(ReportList, ColumnsComeBackAsSavedAndTheSortOnTheFirstRowsListed) {
+  QByteArray saved;
+  {
+    ReportList list(nullptr);
+    list.setColumnWidth(4, 77);
+    list.horizontalHeader()->moveSection(6, 1);
+    list.sort_by(4);
+    list.sort_by(4);
+    saved = list.saved_columns();
+  }
+  ReportList list(nullptr);
+  for (const QByteArray& damaged : {QByteArray("\xff\x00garbage"), QByteArray()}) {
+    EXPECT_FALSE(list.restore_columns(damaged));
+    EXPECT_EQ(list.columnWidth(4), 45);
+  }
+  ASSERT_TRUE(list.restore_columns(saved));
+  EXPECT_EQ(list.columnWidth(4), 77);
+  EXPECT_EQ(list.horizontalHeader()->visualIndex(6), 1);
+  EXPECT_EQ(list.sort_column(), -1);
+  list.clear_rows();
+  for (const char* replies : {"5", "40", "300"}) {
+    list.set_cell(list.append_row("1"), 4, replies);
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(list.sort_column(), 4);
+  EXPECT_EQ(list.sort_order(), Qt::DescendingOrder);
+  EXPECT_EQ(list.cell(0, 4), "300");
+  // Only the first rows: the next page comes in the forum's order.
+  list.clear_rows();
+  QApplication::processEvents();
+  EXPECT_EQ(list.sort_column(), -1);
+}
+
+// A visited row reads in the colour of a visited link, and says so to a screen reader.
+TEST(ReportList, VisitedRowsShowInTheVisitedLinksColour) {
+  ReportList list(nullptr);
+  list.append_row("1");
+  list.append_row("2");
+  list.show_visited(1);
+  const QModelIndex plain = list.model()->index(0, 1);
+  const QModelIndex visited = list.model()->index(1, 1);
+  EXPECT_FALSE(plain.data(Qt::ForegroundRole).isValid());
+  EXPECT_EQ(visited.data(Qt::ForegroundRole).value<QBrush>().color(),
+            QGuiApplication::palette().color(QPalette::LinkVisited));
+  EXPECT_EQ(visited.data(Qt::AccessibleDescriptionRole).toString(), QString::fromUtf8("已访问"));
+  EXPECT_TRUE(list.is_visited(1));
+  EXPECT_FALSE(list.is_visited(0));
 }
 
 // Notes every file opened in a folder, through the kernel's own record of it.

@@ -11,7 +11,9 @@
 namespace app {
 
 // The rows of the list view: text cells under the column headers of the control table. A cell
-// keeps its whole text and its tooltip, and gives the view a bounded piece of each.
+// keeps its whole text, its tooltip and what it sorts by, and gives the view a bounded piece of
+// each text. A row shown as visited reads in the colour of a visited link, and a screen reader
+// hears "已访问" after its cells.
 class ReportRows : public QAbstractTableModel {
   Q_OBJECT
 
@@ -29,6 +31,9 @@ class ReportRows : public QAbstractTableModel {
   // The shown piece of a cell's text and of its tooltip; none for an empty one.
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  // Orders the rows by the column's sort keys, a cell without one by its text; two texts of
+  // digits alone compare as numbers. Rows that compare equal keep their order.
+  void sort(int column, Qt::SortOrder order) override;
 
   void clear();
   // Appends a row with first_cell in column 0 and returns its index.
@@ -37,13 +42,20 @@ class ReportRows : public QAbstractTableModel {
   // does nothing.
   QString cell(int32_t row, int32_t column) const;
   void set_cell(int32_t row, int32_t column, const QString& text, const QString& tooltip);
+  void set_sort_key(int32_t row, int32_t column, const QString& key);
+  void show_visited(int32_t row);
+  bool is_visited(int32_t row) const;
 
  private:
   struct Cell {
     QString text;
     QString tooltip;
+    QString sort_key;
   };
-  using Row = std::array<Cell, window::kListColumns.size()>;
+  struct Row {
+    std::array<Cell, window::kListColumns.size()> cells;
+    bool visited = false;
+  };
 
   bool is_cell(int32_t row, int32_t column) const;
 

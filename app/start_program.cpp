@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "app/qt_window_services.h"
 #include "app/runtime_error_box.h"
+#include "app/window_memory.h"
 #include "text/runtime_error.h"
 
 namespace app {
@@ -34,18 +35,21 @@ void report_no_display(QtMsgType type, const QMessageLogContext& /*context*/,
 
 // The handlers outlive the window, whose last events they answer, and are released by an exit
 // routine once the message loop has ended.
-void run_main_window(std::unique_ptr<WindowEventHandlers>& handlers,
+void run_main_window(std::unique_ptr<WindowEventHandlers>& handlers, ProgramMemory& memory,
                      const HandlerFactory& make_handlers) {
   MainWindow window;
-  QtWindowServices services(window);
+  recall_window(window, memory);
+  QtWindowServices services(window, memory);
   handlers = make_handlers(services);
   window.load(*handlers);
   QApplication::exec();
+  keep_window(window, memory);
 }
 
 }  // namespace
 
-int start_program(int argc, char** argv, const HandlerFactory& make_handlers) {
+int start_program(int argc, char** argv, ProgramMemory& memory, const MemoryFiles& files,
+                  const HandlerFactory& make_handlers) {
   const QtMessageHandler default_handler = qInstallMessageHandler(&report_no_display);
   QApplication application(argc, argv);
   qInstallMessageHandler(default_handler);
@@ -57,7 +61,8 @@ int start_program(int argc, char** argv, const HandlerFactory& make_handlers) {
   ExitRoutines exit_routines;
   std::unique_ptr<WindowEventHandlers> handlers;
   exit_routines.add([&handlers] { handlers.reset(); });
-  run_main_window(handlers, make_handlers);
+  exit_routines.add([&memory, &files] { write_program_memory(files, memory); });
+  run_main_window(handlers, memory, make_handlers);
   exit_routines.run();
   return 0;
 }

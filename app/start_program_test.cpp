@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <string>
 
 namespace app {
@@ -12,16 +18,29 @@ namespace {
 struct ProbeRun {
   std::string output;
   int exit_code;
+  std::string errors;
 };
 
-ProbeRun run_probe(const char* mode) {
+ProbeRun run_probe(const char* mode, const QProcessEnvironment& environment =
+                                         QProcessEnvironment::systemEnvironment()) {
   QProcess probe;
+  probe.setProcessEnvironment(environment);
   probe.start(APP_TEST_PROBE, {mode});
   const bool finished = probe.waitForFinished(30000);
   EXPECT_TRUE(finished) << mode;
   EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << mode;
-  return {probe.readAllStandardOutput().toStdString(), probe.exitCode()};
+  return {probe.readAllStandardOutput().toStdString(), probe.exitCode(),
+          probe.readAllStandardError().toStdString()};
 }
+
+constexpr char kLifecycle[] =
+    "handlers made\n"
+    "creation event, window shown\n"
+    "message loop, window shown\n"
+    "handlers destroyed\n"
+    "listing page text freed\n"
+    "search page text freed\n"
+    "start_program returned 0\n";
 
 TEST(StartProgram, RunsThroughItsLifeAndReleasesTheStateOnceAfterTheLoop) {
   struct Case {
@@ -30,15 +49,7 @@ TEST(StartProgram, RunsThroughItsLifeAndReleasesTheStateOnceAfterTheLoop) {
     int exit_code;
   };
   const Case kCases[] = {
-      {"lifecycle",
-       "handlers made\n"
-       "creation event, window shown\n"
-       "message loop, window shown\n"
-       "handlers destroyed\n"
-       "listing page text freed\n"
-       "search page text freed\n"
-       "start_program returned 0\n",
-       0},
+      {"lifecycle", kLifecycle, 0},
       // Closing cancels the load; the window closes once the handler has ended, and the
       // program ends as usual.
       {"close-during-load",
@@ -69,6 +80,54 @@ TEST(StartProgram, RunsThroughItsLifeAndReleasesTheStateOnceAfterTheLoop) {
     const ProbeRun run = run_probe(c.mode);
     EXPECT_EQ(run.output, c.output);
     EXPECT_EQ(run.exit_code, c.exit_code);
+  }
+}
+
+// Damaged memory files are no reason to stop: the program runs its life through with the
+// defaults, says so in a line for each file, ends with status 0 and leaves its memory behind
+// where it could be written. Folders it cannot write to are said at the end, once each.
+TEST(StartProgram, DamagedMemoryStartsWithDefaultsAndEndsAsUsual) {
+  enum class Damage { kRandomBytes, kFoldersInPlace, kUnwritable };
+  struct Case {
+    const char* name;
+    Damage damage;
+    const char* said;  // what each of the two lines starts with
+    bool files_written;
+  };
+  const Case kCases[] = {
+      {"random bytes", Damage::kRandomBytes, "无法读取", true},
+      {"folders in the files' places", Damage::kFoldersInPlace, "无法读取", false},
+      // A file where a folder should be refuses writing even to root.
+      {"folders that cannot be written", Damage::kUnwritable, "无法保存", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const QTemporaryDir folder;
+    const QString settings = folder.filePath("config/chengzhou-share/chengzhou-share.ini");
+    const QString visited = folder.filePath("state/chengzhou-share/visited-threads");
+    for (const QString& path : {settings, visited}) {
+      if (c.damage == Damage::kFoldersInPlace) {
+        ASSERT_TRUE(QDir().mkpath(path));
+        continue;
+      }
+      const QString parent = QFileInfo(path).absolutePath();
+      QFile file(c.damage == Damage::kUnwritable ? parent : path);
+      ASSERT_TRUE(QDir().mkpath(QFileInfo(file.fileName()).absolutePath()));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(QByteArray("\x00\xff[\x81\n=\x7f\xfe\n", 9).repeated(100));
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", folder.filePath("config"));
+    environment.insert("XDG_STATE_HOME", folder.filePath("state"));
+    const ProbeRun run = run_probe("lifecycle", environment);
+    EXPECT_EQ(run.output, kLifecycle);
+    EXPECT_EQ(run.exit_code, 0);
+    // Qt may add lines of its own about the environment, such as a missing XDG_RUNTIME_DIR.
+    const QString said = QString::fromUtf8(c.said);
+    const QString errors = QString::fromStdString(run.errors);
+    EXPECT_EQ(errors.count('\n' + said) + (errors.startsWith(said) ? 1 : 0), 2) << run.errors;
+    EXPECT_EQ(QFileInfo(settings).isFile(), c.files_written);
+    EXPECT_EQ(QFileInfo(visited).isFile(), c.files_written);
   }
 }
 

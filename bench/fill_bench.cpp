@@ -44,7 +44,8 @@ struct Program {
   BenchForum forum;
   std::unique_ptr<CurlInternetClient> internet = client_for_bench_forum(forum.port());
   MainWindow window;
-  QtWindowServices services{window};
+  app::ProgramMemory memory;
+  QtWindowServices services{window, memory};
   ForumEventHandlers handlers{services, *internet};
 };
 Program* g_program = nullptr;

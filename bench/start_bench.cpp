@@ -68,7 +68,8 @@ int run_program_child(int argc, char** argv, int port, bool memory) {
   const std::unique_ptr<CurlInternetClient> internet = client_for_bench_forum(port);
   QApplication application(argc, argv);
   MainWindow window;
-  QtWindowServices services(window);
+  app::ProgramMemory remembered;
+  QtWindowServices services(window, remembered);
   ForumEventHandlers handlers(services, *internet);
   window.load(handlers);
   wait_until_exposed(window);

@@ -1,5 +1,6 @@
 #include "demo_forum/board_threads.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <unordered_set>
 
 #include "text/code_page.h"
+#include "text/text_primitives.h"
 
 namespace demo_forum {
 
@@ -118,6 +120,10 @@ constexpr std::array kGroupColors = {"#FF6600"sv, "#0099FF"sv, "#996600"sv, "#33
 
 constexpr std::array kTitleColors = {"#EE1B2E"sv, "#3C9D40"sv, "#2897C5"sv};
 
+// The board's thread types; a thread without one shows none.
+constexpr std::array kTypeLabels = {"网络通信"sv, "界面设计"sv, "数据库"sv, "系统工具"sv,
+                                    "多媒体"sv,   "算法"sv,     ""sv};
+
 // The board's times count minutes since 2023-6-18 00:00 in the forum's time zone, GMT+8.
 constexpr std::chrono::sys_days kBaseDay{std::chrono::year{2023} / 6 / 18};
 constexpr std::chrono::hours kForumZone{8};
@@ -208,13 +214,16 @@ std::vector<BoardThread> board_threads() {
     last_post -= std::chrono::minutes(1 + random() % (i < kBusyThreads ? 20 : 240));
     thread.last_post_at = forum_time(last_post, true);
     thread.last_post_time = unix_time(last_post);
-    thread.posted_on =
-        forum_time(last_post - std::chrono::minutes(random() % (60 * 24 * 90)), false);
+    const auto posted = last_post - std::chrono::minutes(random() % (60 * 24 * 90));
+    thread.posted_on = forum_time(posted, false);
+    thread.posted_at = forum_time(posted, true);
     thread.replies = static_cast<int32_t>(random() % 120);
     thread.views = thread.replies * 7 + static_cast<int32_t>(random() % 3000);
     thread.has_attachment = random() % 3 != 0;
-    thread.is_digest = random() % 25 == 0;
-    if (random() % 15 == 0) thread.title_color = Text(pick(random, kTitleColors));
+    // Page 1 shows a digest and a highlighted thread whatever the seed gives.
+    thread.is_digest = random() % 25 == 0 || i == 3;
+    if (random() % 15 == 0 || i == 6) thread.title_color = Text(pick(random, kTitleColors));
+    thread.type_label = gbk_from_utf8(kTypeLabels[thread.tid % kTypeLabels.size()]);
     thread.closed = is_closed(i);
     thread.special = special_of(i);
     threads.push_back(std::move(thread));
@@ -248,6 +257,7 @@ std::vector<BoardThread> pinned_threads() {
     thread.author_uid = 1;
     thread.author_color = "#FF0000";
     thread.posted_on = "2023-1-1";
+    thread.posted_at = "2023-1-1 09:00";
     thread.last_post_at = forum_time(pinned.last_post, true);
     thread.last_post_time = unix_time(pinned.last_post);
     thread.last_poster = thread.author;
@@ -285,6 +295,7 @@ std::vector<BoardThread> other_board_threads() {
     thread.author_uid = 2000 + other.tid % 100;
     thread.author_color = "#0099FF";
     thread.posted_on = "2023-6-18";
+    thread.posted_at = forum_time(other.last_post - std::chrono::hours{2}, true);
     thread.last_post_at = forum_time(other.last_post, true);
     thread.last_post_time = unix_time(other.last_post);
     thread.last_poster = thread.author;
@@ -297,6 +308,33 @@ std::vector<BoardThread> other_board_threads() {
 
 bool has_new_replies(const BoardThread& thread, int64_t last_visit) {
   return thread.last_post_time > last_visit;
+}
+
+Text shown_time(int64_t unix_time, const Text& full_time) {
+  using namespace std::chrono;
+  const auto at = sys_seconds{seconds{unix_time}} + kForumZone;
+  const auto now = sys_seconds{seconds{kForumNow}} + kForumZone;
+  const auto days_back = (floor<days>(now) - floor<days>(at)).count();
+  const auto minutes_back = duration_cast<minutes>(now - at).count();
+  char clock[8];
+  const hh_mm_ss time_of_day{at - floor<days>(at)};
+  std::snprintf(clock, sizeof clock, "%02d:%02d", static_cast<int>(time_of_day.hours().count()),
+                static_cast<int>(time_of_day.minutes().count()));
+  std::string shown;
+  // Within the hour comes first, across midnight too; the forum's clock stands at 00:12, so
+  // nothing else was written today.
+  if (minutes_back < 60) {
+    shown = std::to_string(std::max<int64_t>(1, minutes_back)) + "&nbsp;分钟前";
+  } else if (days_back == 1) {
+    shown = std::string("昨天&nbsp;") + clock;
+  } else if (days_back == 2) {
+    shown = std::string("前天&nbsp;") + clock;
+  } else if (days_back <= 7) {
+    shown = std::to_string(days_back) + "&nbsp;天前";
+  } else {
+    return full_time;
+  }
+  return text::join_texts("<span title=\"", full_time, "\">", gbk_from_utf8(shown), "</span>");
 }
 
 Text shown_author(const BoardThread& thread) {

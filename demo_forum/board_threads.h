@@ -43,6 +43,7 @@ struct BoardThread {
   int32_t author_uid = 0;
   text::Text author_color;  // the author's user-group colour, e.g. "#FF6600"; empty when anonymous
   text::Text posted_on;     // "2023-6-2"
+  text::Text posted_at;     // "2023-6-2 14:05", the same day with the clock
   text::Text last_post_at;  // "2023-6-18 23:41"
   int64_t last_post_time = 0;  // the same moment as a Unix time
   text::Text last_poster;
@@ -51,6 +52,7 @@ struct BoardThread {
   bool has_attachment = false;
   bool is_digest = false;
   text::Text title_color;  // empty, or the colour a moderator gave the title
+  text::Text type_label;   // the thread's type on the board, "网络通信"; empty for none
   bool closed = false;
   ThreadSpecial special = ThreadSpecial::kNone;
   // 0 for a board row; 1, 2 and 3 pin the thread above the rows of its board, of every board
@@ -70,9 +72,15 @@ bool has_new_replies(const BoardThread& thread, int64_t last_visit);
 // The name the pages show for the thread's author: "匿名" for an anonymous thread.
 text::Text shown_author(const BoardThread& thread);
 
+// A time (a Unix time) as the forum shows it beside the forum's clock: within the hour
+// "N 分钟前", then "昨天 HH:MM", "前天 HH:MM" and "N 天前" up to a week back, written with
+// "&nbsp;" and inside <span title="full time">; an older one as full_time itself.
+text::Text shown_time(int64_t unix_time, const text::Text& full_time);
+
 // The board's kBoardThreadCount threads, latest reply first, identical on every call. Thread
 // numbers are distinct. The first few were replied to within the last hour; some are closed,
-// polls and the like, or anonymous, on page 1 and further on, at a page's end too.
+// polls and the like, or anonymous, on page 1 and further on, at a page's end too. Most have a
+// type; page 1 has a digest and a highlighted thread, and more come further on.
 std::vector<BoardThread> board_threads();
 
 // The threads pinned above the listing on page 1, most widely pinned first; they are

@@ -15,6 +15,7 @@
 #include "demo_forum/listing_page.h"
 #include "demo_forum/title_search.h"
 #include "forum/forum_site.h"
+#include "forum/thread_details.h"
 #include "regex/regex_object.h"
 #include "testing/loopback_forum.h"
 #include "text/code_page.h"
@@ -27,6 +28,7 @@ using forum::listing_row_pattern_for;
 using forum::page_count_pattern;
 using forum::search_page_link_pattern;
 using forum::search_row_pattern_for;
+using forum::thread_marks;
 using forum::without_highlight_markup;
 using regex::RegexObject;
 using test_support::LoopbackForum;
@@ -107,6 +109,8 @@ TEST_F(DemoForumPatternsTest, ListingPatternsReadThePageCountAndExactlyTheGenera
     }
 
     const std::vector<int32_t> rows = listing_page_rows(c.page, c.rows);
+    int32_t relative_times = 0;
+    int32_t digests = 0;
     ASSERT_EQ(ordinary_ids.size(), rows.size());
     ASSERT_TRUE(regex.find_matches(listing_row_pattern_for(site().base_url), page));
     ASSERT_EQ(regex.match_count(), static_cast<int32_t>(rows.size()));
@@ -117,8 +121,34 @@ TEST_F(DemoForumPatternsTest, ListingPatternsReadThePageCountAndExactlyTheGenera
       EXPECT_EQ(ordinary_ids[i], std::to_string(thread.tid));
       // Rows link their threads relative to the forum.
       EXPECT_EQ(regex.submatch_text(match, 1), listing_thread_link(thread.tid, c.page));
-      EXPECT_EQ(regex.submatch_text(match, 2), html_escape(thread.title));
-      EXPECT_EQ(regex.submatch_text(match, 3), html_escape(shown_author(thread)));
+      EXPECT_EQ(regex.submatch_text(match, 4), html_escape(thread.title));
+      EXPECT_EQ(regex.submatch_text(match, 6), html_escape(shown_author(thread)));
+      EXPECT_EQ(regex.submatch_text(match, 7), std::to_string(thread.replies));
+      EXPECT_EQ(regex.submatch_text(match, 8), std::to_string(thread.views));
+      EXPECT_EQ(regex.submatch_text(match, 9), html_escape(thread.last_poster));
+      // A recent reply shows as "3&nbsp;天前" with its time in full in the span's title.
+      const Text time_title = regex.submatch_text(match, 10);
+      EXPECT_EQ(time_title.empty() ? regex.submatch_text(match, 11) : time_title,
+                thread.last_post_at);
+      const std::string marks =
+          utf8_from_gbk(thread_marks(regex.submatch_text(match, 2), regex.submatch_text(match, 3),
+                                     regex.submatch_text(match, 5)));
+      EXPECT_EQ(marks.find("[" + utf8_from_gbk(thread.type_label) + "]") == 0,
+                !thread.type_label.empty());
+      EXPECT_EQ(marks.find("精华") != std::string::npos, thread.is_digest);
+      EXPECT_EQ(marks.find("高亮") != std::string::npos, !thread.title_color.empty());
+      EXPECT_EQ(marks.find("关闭") != std::string::npos, thread.closed);
+      relative_times += time_title.empty() ? 0 : 1;
+      digests += thread.is_digest ? 1 : 0;
+    }
+    // Page 1 shows its recent replies as "N 分钟前", "昨天 ..." and so on, and a digest; the
+    // board's last page shows its old ones in full.
+    if (c.page == 1) {
+      EXPECT_GT(relative_times, 0);
+      EXPECT_GT(digests, 0);
+    }
+    if (c.page == 37 && !c.rows) {
+      EXPECT_EQ(relative_times, 0);
     }
   }
 }
@@ -180,7 +210,10 @@ TEST_F(DemoForumPatternsTest, SearchPatternsReadThePageCountAndExactlyTheGenerat
                   result_thread_url(site().base_url, thread.tid, keyword));
         EXPECT_EQ(without_highlight_markup(regex.submatch_text(match, 4)),
                   html_escape(thread.title));
-        EXPECT_EQ(regex.submatch_text(match, 5), html_escape(shown_author(thread)));
+        EXPECT_EQ(regex.submatch_text(match, 5), std::to_string(thread.replies));
+        EXPECT_EQ(regex.submatch_text(match, 6), std::to_string(thread.views));
+        EXPECT_EQ(regex.submatch_text(match, 7), thread.posted_at);
+        EXPECT_EQ(regex.submatch_text(match, 8), html_escape(shown_author(thread)));
         anonymous_listed = anonymous_listed || thread.author.empty();
       }
     }

@@ -82,6 +82,13 @@ Text icon_image(const BoardThread& thread, bool is_new) {
   return join_texts("folder_", is_new ? "new" : thread.closed ? "lock" : "common", ".gif");
 }
 
+// The number the forum gives a thread type in its filter links.
+int32_t type_number(const Text& label) {
+  int32_t sum = 0;
+  for (const char byte : label) sum += static_cast<unsigned char>(byte);
+  return sum % 20 + 1;
+}
+
 void append_row(Text& page, const BoardThread& thread, int32_t page_number, bool is_new) {
   const RowParts& parts = row_parts();
   const std::string tid = std::to_string(thread.tid);
@@ -95,7 +102,13 @@ void append_row(Text& page, const BoardThread& thread, int32_t page_number, bool
                "\" class=\"showcontent y\" onclick=\"CONTENT_TID='", tid, "';CONTENT_ID='", row_id,
                "';showMenu({'ctrlid':this.id,'menuid':'content_menu'})\"></a>\n"
                "<a class=\"tdpre y\" href=\"javascript:void(0);\" onclick=\"previewThread('",
-               tid, "', '", row_id, "');\">", parts.preview, "</a>\n<a href=\"", link, "\" ");
+               tid, "', '", row_id, "');\">", parts.preview, "</a>\n");
+  if (!thread.type_label.empty()) {
+    append_texts(
+        page, "<em>[<a href=\"forum.php?mod=forumdisplay&fid=98&amp;filter=typeid&amp;typeid=",
+        std::to_string(type_number(thread.type_label)), "\">", thread.type_label, "</a>]</em> ");
+  }
+  append_texts(page, "<a href=\"", link, "\" ");
   if (!thread.title_color.empty()) {
     append_texts(page, "style=\"font-weight: bold;color: ", thread.title_color, ";\" ");
   }
@@ -125,14 +138,15 @@ void append_row(Text& page, const BoardThread& thread, int32_t page_number, bool
                  ".html\" c=\"1\" style=\"color: ", thread.author_color, ";\">",
                  html_escape(thread.author), "</a>");
   }
-  append_texts(
-      page, "</cite>\n<em><span>", thread.posted_on,
-      "</span></em>\n</td>\n<td class=\"num\"><a href=\"", link, "\" class=\"xi2\">",
-      std::to_string(thread.replies), "</a><em>", std::to_string(thread.views),
-      "</em></td>\n<td class=\"by\">\n<cite><a href=\"space-username-",
-      url_encode(thread.last_poster, true), ".html\" c=\"1\">", html_escape(thread.last_poster),
-      "</a></cite><em><a href=\"forum.php?mod=redirect&tid=", tid, "&goto=lastpost#lastpost\">",
-      thread.last_post_at, "</a></em>\n</td>\n</tr>\n</tbody>\n");
+  append_texts(page, "</cite>\n<em><span>", thread.posted_on,
+               "</span></em>\n</td>\n<td class=\"num\"><a href=\"", link, "\" class=\"xi2\">",
+               std::to_string(thread.replies), "</a><em>", std::to_string(thread.views),
+               "</em></td>\n<td class=\"by\">\n<cite><a href=\"space-username-",
+               url_encode(thread.last_poster, true), ".html\" c=\"1\">",
+               html_escape(thread.last_poster),
+               "</a></cite><em><a href=\"forum.php?mod=redirect&tid=", tid,
+               "&goto=lastpost#lastpost\">", shown_time(thread.last_post_time, thread.last_post_at),
+               "</a></em>\n</td>\n</tr>\n</tbody>\n");
 }
 
 // Page links around the current page, ten at most, as the forum's pager shows them.

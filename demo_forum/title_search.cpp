@@ -137,7 +137,7 @@ void append_result_row(Text& page, const BoardThread& thread, const Text& keywor
                "&amp;highlight=", url_encode(keyword, true), "\" target=\"_blank\" >",
                highlighted_title(thread.title, keyword), "</a>\n</h3>\n<p class=\"xg1\">",
                std::to_string(thread.replies), parts.replies, std::to_string(thread.views),
-               parts.views, html_escape(thread.title), parts.excerpt, thread.last_post_at,
+               parts.views, html_escape(thread.title), parts.excerpt, thread.posted_at,
                "</span>\n -\n<span>\n");
   if (thread.author.empty()) {
     append_texts(page, shown_author(thread), "\n");

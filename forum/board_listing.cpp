@@ -11,6 +11,7 @@
 #include "forum/list_filling.h"
 #include "forum/load_status.h"
 #include "forum/page_box.h"
+#include "forum/thread_details.h"
 #include "text/text_primitives.h"
 #include "window/window_event_handlers.h"
 
@@ -47,9 +48,20 @@ void show_page_count(ForumContext& forum) {
   }
 }
 
+// The last reply's time is written in full in the title of a time shown as "3 天前".
 ThreadRow listing_row(RegexObject& regex, int32_t match) {
-  return {regex.submatch_text(match, 2), forum_page_address(regex.submatch_text(match, 1)),
-          regex.submatch_text(match, 3)};
+  const Text full_time = regex.submatch_text(match, 10);
+  const Text shown_time = trimmed(regex.submatch_text(match, 11));
+  return {.title = regex.submatch_text(match, 4),
+          .url = forum_page_address(regex.submatch_text(match, 1)),
+          .author = regex.submatch_text(match, 6),
+          .replies = count_of(regex.submatch_text(match, 7)),
+          .views = count_of(regex.submatch_text(match, 8)),
+          .last_reply = shown_time,
+          .last_reply_key = time_sort_key(full_time.empty() ? shown_time : full_time),
+          .last_poster = trimmed(regex.submatch_text(match, 9)),
+          .marks = thread_marks(regex.submatch_text(match, 2), regex.submatch_text(match, 3),
+                                regex.submatch_text(match, 5))};
 }
 
 // The page box and the buttons of the listing page the list shows, or of page 1 before any.

@@ -10,6 +10,7 @@
 #include "demo_forum/listing_page.h"
 #include "forum/forum_site.h"
 #include "forum/list_filling.h"
+#include "forum/thread_details.h"
 #include "testing/fake_window.h"
 #include "testing/sanitized_build.h"
 #include "testing/test_forums.h"
@@ -30,8 +31,10 @@ using test_support::listing_fixture_page;
 using test_support::listing_title;
 using test_support::listing_url;
 using test_support::LoopbackDemoForum;
+using text::decode_to_utf16;
 using text::gbk_from_utf8;
 using text::join_texts;
+using text::kGbkCodePage;
 using text::number_to_text;
 using text::Text;
 using web::CurlInternetClient;
@@ -432,6 +435,22 @@ TEST(BoardListingOnDemoForum, ListsTheThreadsOfTheRequestedPage) {
         demo_thread_rows(demo.site(), listing_page_rows(page), [&](const BoardThread& thread) {
           return listing_thread_url(forum_base_url(), thread.tid, page);
         }));
+    // Each row's details as the page gives them; a time shown as "3 天前" sorts by the full one.
+    const std::vector<int32_t> threads = listing_page_rows(page);
+    for (size_t row = 0; row < threads.size(); ++row) {
+      const BoardThread& thread = demo.site().threads[threads[row]];
+      const auto row_number = static_cast<int32_t>(row);
+      EXPECT_EQ(window.cell_text(Control::kThreadList, row_number, 4),
+                number_to_text(thread.replies));
+      EXPECT_EQ(window.cell_text(Control::kThreadList, row_number, 5),
+                number_to_text(thread.views));
+      EXPECT_EQ(window.sort_key(row_number, 6), time_sort_key(thread.last_post_at));
+      EXPECT_EQ(window.cell_tooltip(row_number, 6),
+                decode_to_utf16(join_texts(gbk_from_utf8("最后回复："), thread.last_poster),
+                                kGbkCodePage));
+      EXPECT_EQ(window.cell_text(Control::kThreadList, row_number, 7).starts_with("["),
+                !thread.type_label.empty());
+    }
   }
 }
 

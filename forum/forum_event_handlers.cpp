@@ -28,5 +28,8 @@ void ForumEventHandlers::list_key_down(int32_t key_code, int32_t modifiers) {
 void ForumEventHandlers::show_row_menu() { forum::show_row_menu(forum_); }
 void ForumEventHandlers::open_selected_url() { forum::open_selected_url(forum_); }
 void ForumEventHandlers::copy_selected_url() { forum::copy_selected_url(forum_); }
+void ForumEventHandlers::copy_selected_titles_and_urls() {
+  forum::copy_selected_titles_and_urls(forum_);
+}
 
 }  // namespace forum

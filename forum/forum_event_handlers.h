@@ -31,6 +31,7 @@ class ForumEventHandlers final : public window::WindowEventHandlers {
   void show_row_menu() override;
   void open_selected_url() override;
   void copy_selected_url() override;
+  void copy_selected_titles_and_urls() override;
 
  private:
   ProgramState state_;

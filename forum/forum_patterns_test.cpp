@@ -8,6 +8,7 @@
 
 #include "forum/forum_message.h"
 #include "forum/forum_site.h"
+#include "forum/thread_details.h"
 #include "regex/regex_object.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
@@ -35,6 +36,19 @@ Text gbk_page(const std::string& utf8_page, const char* line_end) {
   return replace_in_text(gbk_from_utf8(utf8_page), "\n", line_end);
 }
 
+// The cells of a listing row after the author's, as the forum writes them: the counts, then
+// the last reply's poster and time (a time in full, or the markup of a recent one).
+std::string last_reply_cells(const std::string& replies, const std::string& views,
+                             const std::string& poster, const std::string& time_html) {
+  return R"html(<td class="num"><a href="thread-1-1-1.html" class="xi2">)html" + replies +
+         "</a><em>" + views + R"html(</em></td>
+<td class="by">
+<cite><a href="space-username-abc.html" c="1">)html" +
+         poster +
+         R"html(</a></cite><em><a href="forum.php?mod=redirect&tid=1&goto=lastpost#lastpost">)html" +
+         time_html + "</a></em>\n</td>\n";
+}
+
 // One thread row of a listing page. The icon link's title names the thread's states, each
 // followed by " - ", before "新窗口打开"; pinned threads stand in "stickthread_" rows.
 struct ListingRow {
@@ -46,6 +60,12 @@ struct ListingRow {
   bool pinned = false;
   std::string author_color = "#FF6600";  // empty: the author link has no colour
   std::string shown_instead = "匿名";
+  // What stands before the title link (a type label), on the title link, after it (a digest
+  // mark), and the cells after the author's: the counts and the last reply.
+  std::string before_title = {};
+  std::string title_attributes = {};
+  std::string after_title = {};
+  std::string last_cells = last_reply_cells("12", "345", "最后回复者", "2024-3-2 10:15");
 };
 
 std::string listing_row(const ListingRow& row) {
@@ -77,10 +97,11 @@ std::string listing_row(const ListingRow& row) {
 <a class="tdpre y" href="javascript:void(0);" onclick="previewThread(')html" +
          row.tid +
          R"html(');">预览</a>
-<a href=")html" +
-         url + R"html(" onclick="atarget(this)" class="s xst">)html" + row.title +
-         R"html(</a>
-<img src="static/image/filetype/common.gif" alt="attachment" title="附件" align="absmiddle" />
+)html" + row.before_title +
+         R"html(<a href=")html" + url + "\" " + row.title_attributes +
+         R"html(onclick="atarget(this)" class="s xst">)html" + row.title + R"html(</a>
+)html" + row.after_title +
+         R"html(<img src="static/image/filetype/common.gif" alt="attachment" title="附件" align="absmiddle" />
 <a href="forum.php?mod=redirect&amp;tid=)html" +
          row.tid + R"html(&amp;goto=lastpost#lastpost" class="xi1">New</a>
 </th>
@@ -89,13 +110,8 @@ std::string listing_row(const ListingRow& row) {
          author_place + R"html(</cite>
 <em><span>2024-3-2</span></em>
 </td>
-<td class="num"><a href=")html" +
-         url + R"html(" class="xi2">12</a><em>345</em></td>
-<td class="by">
-<cite><a href="space-username-abc.html" c="1">最后回复者</a></cite><em><a href="forum.php?mod=redirect&tid=)html" +
-         row.tid + R"html(&goto=lastpost#lastpost">2024-3-2 10:15</a></em>
-</td>
-</tr>
+)html" + row.last_cells +
+         R"html(</tr>
 </tbody>
 )html";
 }
@@ -203,7 +219,7 @@ using Rows = std::vector<std::vector<std::string>>;
 Rows listed_rows(const Text& page) {
   RegexObject object;
   EXPECT_TRUE(object.find_matches(listing_row_pattern_for(kBase), page));
-  Rows rows = groups_of_matches(object, {1, 2, 3});
+  Rows rows = groups_of_matches(object, {1, 4, 6});
   for (auto& row : rows) row[0] = kBase + "/" + row[0];
   return rows;
 }
@@ -313,6 +329,102 @@ TEST(ForumPatterns, ListingRowsAreThePagesOrdinaryThreadsWhateverTheirStates) {
   }
 }
 
+// A row's details as the window reads them from the pattern's groups: replies, views, last
+// poster, the last reply's time in full and as shown, and the marks; the rows around a row
+// without some of them keep theirs.
+TEST(ForumPatterns, ListingRowsGiveTheirCountsLastReplyAndMarks) {
+  const std::string kTypeLink =
+      R"html(<em>[<a href="forum.php?mod=forumdisplay&fid=98&amp;filter=typeid&amp;typeid=5">网络通信</a>]</em> )html";
+  const std::string kDigest =
+      R"html(<img src="static/image/common/digest_1.gif" align="absmiddle" alt="digest" title="精华 1" />
+)html";
+  struct Case {
+    const char* name;
+    ListingRow row;
+    std::vector<std::string> want;  // replies, views, poster, full time, shown time, marks
+  };
+  const Case kCases[] = {
+      {"a time in full",
+       {.tid = "1", .title = "甲", .author = "乙"},
+       {"12", "345", "最后回复者", "", "2024-3-2 10:15", ""}},
+      {"a recent time",
+       {.tid = "2",
+        .title = "甲",
+        .author = "乙",
+        .last_cells = last_reply_cells("3", "40", "丙",
+                                       R"(<span title="2023-6-16 22:10">3&nbsp;天前</span>)")},
+       {"3", "40", "丙", "2023-6-16 22:10", "3&nbsp;天前", ""}},
+      {"a moved thread's counts",
+       {.tid = "3",
+        .title = "甲",
+        .author = "乙",
+        .last_cells = last_reply_cells("-", "-", "丙", "2023-6-1 08:00")},
+       {"-", "-", "丙", "", "2023-6-1 08:00", ""}},
+      {"no cells after the author's",
+       {.tid = "4", .title = "甲", .author = "乙", .last_cells = ""},
+       {"", "", "", "", "", ""}},
+      {"an anonymous last reply",
+       {.tid = "5",
+        .title = "甲",
+        .author = "",
+        .last_cells = R"html(<td class="num"><a href="x" class="xi2">0</a><em>7</em></td>
+<td class="by">
+<cite>匿名</cite><em><a href="x">2023-6-1 08:00</a></em>
+</td>
+)html"},
+       {"0", "7", "匿名", "", "2023-6-1 08:00", ""}},
+      {"a type label, digest, highlight and states",
+       {.tid = "6",
+        .title = "甲",
+        .author = "乙",
+        .states = "关闭的主题 - 投票 - 有新回复 - ",
+        .before_title = kTypeLink,
+        .title_attributes = R"(style="font-weight: bold;color: #EE1B2E;" )",
+        .after_title = kDigest},
+       {"12", "345", "最后回复者", "", "2024-3-2 10:15", "[网络通信] 精华 高亮 关闭 投票 新回复"}},
+      {"a count of ten digits",
+       {.tid = "7",
+        .title = "甲",
+        .author = "乙",
+        .last_cells = last_reply_cells("1234567890", "1", "丙", "2023-6-1")},
+       {"1234567890", "1", "丙", "", "2023-6-1", ""}},
+  };
+  std::vector<ListingRow> rows;
+  for (const Case& c : kCases) rows.push_back(c.row);
+  for (const char* line_end : kLineEnds) {
+    SCOPED_TRACE(line_end[0] == '\r' ? "CRLF" : "LF");
+    RegexObject object;
+    ASSERT_TRUE(object.find_matches(listing_row_pattern_for(kBase),
+                                    gbk_page(listing_page(rows), line_end)));
+    ASSERT_EQ(object.match_count(), static_cast<int32_t>(std::size(kCases)));
+    Rows details = groups_of_matches(object, {7, 8, 9, 10, 11});
+    for (int32_t match = 1; match <= object.match_count(); ++match) {
+      const Case& c = kCases[match - 1];
+      SCOPED_TRACE(c.name);
+      std::vector<std::string>& row = details[match - 1];
+      for (std::string& cell : row) cell = utf8_from_gbk(trimmed(gbk_from_utf8(cell)));
+      row.push_back(
+          utf8_from_gbk(thread_marks(object.submatch_text(match, 2), object.submatch_text(match, 3),
+                                     object.submatch_text(match, 5))));
+      EXPECT_EQ(row, c.want);
+    }
+  }
+}
+
+// A result gives its counts and its post's time; a result without them is still a row.
+TEST(ForumPatterns, SearchRowsGiveTheirCountsAndPostTime) {
+  std::string page = search_page({{"1", highlighted("源码") + "一", "甲"}, {"2", "二", "乙"}});
+  const std::string counts = R"(<p class="xg1">12 个回复 - 345 次查看</p>)";
+  page.erase(page.find(counts), counts.size());
+  for (const char* line_end : kLineEnds) {
+    RegexObject object;
+    ASSERT_TRUE(object.find_matches(search_row_pattern_for(kBase), gbk_page(page, line_end)));
+    EXPECT_EQ(groups_of_matches(object, {2, 5, 6, 7, 8}),
+              (Rows{{"tid=1&", "", "", "2024-3-2 10:15", "甲"},
+                    {"tid=2&", "12", "345", "2024-3-2 10:15", "乙"}}));
+  }
+}
+
 // The forum's address goes into the patterns as it is written: its dots match dots only. A row
 // that links another host is not listed and takes nothing from the rows around it.
 TEST(ForumPatterns, RowsLinkingAnotherHostAreNeverListed) {
@@ -335,7 +447,7 @@ TEST(ForumPatterns, RowsLinkingAnotherHostAreNeverListed) {
                                   "\n");
     RegexObject object;
     ASSERT_TRUE(object.find_matches(search_row_pattern_for(kBase), results));
-    EXPECT_EQ(groups_of_matches(object, {2, 5}), (Rows{{"tid=1&", "甲"}, {"tid=3&", "乙"}}));
+    EXPECT_EQ(groups_of_matches(object, {2, 8}), (Rows{{"tid=1&", "甲"}, {"tid=3&", "乙"}}));
   }
 }
 
@@ -357,7 +469,7 @@ TEST(ForumPatterns, SearchRowsAreEveryResultItem) {
   struct Case {
     const char* name;
     std::vector<SearchRow> rows;
-    Rows want;  // groups 1 to 5, the title without its highlighting
+    Rows want;  // the address's groups, the title without its highlighting, the author
   };
   const Case kCases[] = {
       {"highlighted in one place, in two and not at all",
@@ -387,7 +499,7 @@ TEST(ForumPatterns, SearchRowsAreEveryResultItem) {
       RegexObject object;
       const Text page = gbk_page(search_page(c.rows), line_end);
       ASSERT_TRUE(object.find_matches(search_row_pattern_for(kBase), page));
-      Rows rows = groups_of_matches(object, {1, 2, 3, 4, 5});
+      Rows rows = groups_of_matches(object, {1, 2, 3, 4, 8});
       for (int32_t match = 1; match <= object.match_count(); ++match) {
         rows[match - 1][3] =
             utf8_from_gbk(without_highlight_markup(object.submatch_text(match, 4)));

@@ -76,6 +76,22 @@ constexpr char kResultTitle[] = R"re((?=[^\r\n]{0,2000}?</a>)((?:(?!</?a[\s>]).)
 constexpr char kAuthorName[] =
     R"re((?=[^<]*<)\s*(?:<a [^>]*>(?=[^<]*<)\s*)?((?:[^<\s](?:[^<]*[^<\s])?)?)\s*<)re";
 
+// The cells after a listing row's author: the counts, "<td class="num"><a ...>22</a><em>5689</em>
+// </td>", then the last reply's, its poster and its time, "<cite><a ...>name</a></cite><em><a
+// ...>2014-1-20 23:49</a></em>" or, for a recent one, "<span title="2014-1-20 23:49">3&nbsp;天前
+// </span>" in place of the time. Groups: replies, views, poster, the time the span's title
+// gives, the time shown. The counts are looked for only within 500 characters of the author
+// (the forum writes about 80 between them), and the gap up to them stops before the next row's
+// icon link; every other run is bounded. So a row without them costs a bounded look, not the
+// rest of the page.
+constexpr char kRowDetails[] =
+    R"re((?:(?=[\s\S]{0,500}?<td class="num">))re"
+    R"re([^新<]*+(?:(?:新(?!窗口打开)|<(?!td class="num">))[^新<]*+)*+<td class="num">\s*+)re"
+    R"re((?:<a [^>]{0,500}>)?([^<]{0,20})(?:</a>)?\s*+<em>([^<]{0,20})</em>\s*+</td>\s*+)re"
+    R"re(<td class="by">\s*+<cite>\s*+(?:<a [^>]{0,500}>)?([^<]{0,100})(?:</a>)?\s*+</cite>\s*+)re"
+    R"re(<em>\s*+(?:<a [^>]{0,500}>)?\s*+(?:<span(?: title="([^"<>]{0,40})")?[^>]{0,100}>)?)re"
+    R"re(([^<]{0,40})(?=<))?)re";
+
 // Where the highlighting tag that starts at text[start] ("<strong>", "<font color=...>" and
 // their closing tags) ends, one past its ">"; 0 when no such tag starts there.
 size_t highlight_tag_end(const Text& text, size_t start) {
@@ -121,16 +137,18 @@ const Text& page_count_pattern() {
 
 // A row's icon link is titled with the thread's states, each followed by " - ", before
 // "新窗口打开". Pinned threads carry "本版置顶主题", "分类置顶主题" or "全局置顶主题" there, which
-// is not among the states below, so they are left out.
+// is not among the states below, so they are left out. The counts and the last reply stand in
+// the cells after the author's; a row without them is still a row, with those groups empty.
 Text listing_row_pattern_for(const Text& base_url) {
   static const Text icon_title = gbk_from_utf8(
-      R"re(" title="(?:(?:有新回复|关闭的主题|投票|商品|悬赏|活动|辩论) - )*新窗口打开")re");
+      R"re(" title="((?:(?:有新回复|关闭的主题|投票|商品|悬赏|活动|辩论) - )*)新窗口打开")re");
   static const Text gap_before_title = gbk_from_utf8(kGapBeforeTitle);
   static const Text gap_before_author = gbk_from_utf8(kGapBeforeAuthor);
+  static const Text details = gbk_from_utf8(kRowDetails);
   return join_texts(R"re(<a href=")re", optional_forum_address(base_url),
-                    R"re((thread-\d+-1-\d+\.html))re", icon_title, gap_before_title,
-                    R"re(class="s xst">)re", kLinkText, "</a>", gap_before_author, "<cite>",
-                    kAuthorName);
+                    R"re((thread-\d+-1-\d+\.html))re", icon_title, "(", gap_before_title, ")",
+                    R"re(class="s xst">)re", kLinkText, "</a>(", gap_before_author, ")<cite>",
+                    kAuthorName, details);
 }
 
 const Text& listing_row_pattern() {
@@ -181,14 +199,19 @@ const Text& search_page_link_pattern() {
 }
 
 // In the page each "&" of a thread link is written "&amp;"; the "amp;" stays outside the groups,
-// so the joined address has plain "&". The author stands in the second <span> of the row's last
-// line, after the date's: "<span>date</span> - <span>author</span> - <span>board</span>".
+// so the joined address has plain "&". Below the title the counts stand as
+// "22 个回复 - 5689 次查看"; the row's last line is
+// "<span>time</span> - <span>author</span> - <span>board</span>", the time the post's.
+// A row without counts or time is still a row, with those groups empty.
 Text search_row_pattern_for(const Text& base_url) {
+  static const Text counts = gbk_from_utf8(
+      R"re((?:\s*+</h3>\s*+<p class="xg1">\s*+(\d{1,9})\s*+个回复\s*+-\s*+(\d{1,9})\s*+次查看)?)re");
   const Text gap = join_texts("(?:(?!", search_thread_link(base_url), R"re()[\s\S])*?)re");
   return join_texts(
       R"re(<a href=")re", optional_forum_address(base_url),
       R"re((forum\.php\?mod=viewthread&)amp.(tid=\d*?&)amp.(highlight=[^"\r\n]*)"[^>]*>)re",
-      kResultTitle, "</a>", gap, R"re(</span>\s*-\s*<span>)re", kAuthorName);
+      kResultTitle, "</a>", counts, gap, R"re((?:<span>([^<]{0,40}))?</span>\s*-\s*<span>)re",
+      kAuthorName);
 }
 
 const Text& search_row_pattern() {

@@ -30,9 +30,12 @@ const text::Text& page_count_pattern();
 text::Text forum_page_address(const text::Text& relative_address);
 
 // Finds one ordinary thread row of a listing page: group 1 the thread's address relative to the
-// forum, 2 the title, 3 the author (empty, or the name the forum shows, for an anonymous
-// thread). The row's states ("有新回复", "关闭的主题", "投票", ...) do not matter; pinned
-// threads are not rows.
+// forum, 2 the states of its icon title ("关闭的主题 - 有新回复 - "), 3 the row from the icon link
+// to the title link's class (the type label, the title's style), 4 the title, 5 the row from
+// the title's end to the author (the digest mark), 6 the author (empty, or the name the forum
+// shows, for an anonymous thread), 7 and 8 the reply and view counts as written, 9 the last
+// poster, 10 the last reply's time in full when the page shows it as "3 天前", 11 the time
+// shown; 7 to 11 are empty for a row without those cells. Pinned threads are not rows.
 const text::Text& listing_row_pattern();
 // The same for the forum at base_url, e.g. a test forum.
 text::Text listing_row_pattern_for(const text::Text& base_url);
@@ -63,8 +66,10 @@ const text::Text& search_page_link_pattern();
 
 // Finds one thread row of a result page. Groups 1-3 joined are the thread's address relative to
 // the forum, 4 the title as the page writes it, with the forum's highlighting of the keyword
-// (see without_highlight_markup), 5 the author (empty, or the name the forum shows, for an
-// anonymous thread). A title far longer than any the forum allows is not a row.
+// (see without_highlight_markup), 5 and 6 the reply and view counts (at most nine digits), 7
+// the post's time, 8 the author (empty, or the name the forum shows, for an anonymous thread);
+// 5 to 7 are empty for a row without them. A title far longer than any the forum allows is not
+// a row.
 const text::Text& search_row_pattern();
 text::Text search_row_pattern_for(const text::Text& base_url);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "forum/thread_details.h"
 #include "text/bidi_controls.h"
 #include "text/character_references.h"
 #include "text/code_page.h"
@@ -29,6 +30,10 @@ constexpr Control kList = Control::kThreadList;
 constexpr int32_t kTitleColumn = 1;
 constexpr int32_t kUrlColumn = 2;
 constexpr int32_t kAuthorColumn = 3;
+constexpr int32_t kRepliesColumn = 4;
+constexpr int32_t kViewsColumn = 5;
+constexpr int32_t kLastReplyColumn = 6;
+constexpr int32_t kMarksColumn = 7;
 
 int32_t append_numbered_row(WindowServices& window) {
   const double number = static_cast<double>(window.row_count(kList)) + 1;
@@ -69,6 +74,32 @@ std::u16string shown_text(const Text& html) {
   return with_bidi_controls_shown(decode_character_references(decode_to_utf16(html, kGbkCodePage)));
 }
 
+// The forum writes "3&nbsp;天前"; the cell reads "3 天前".
+std::u16string shown_time(const Text& html) {
+  std::u16string time = shown_text(html);
+  std::replace(time.begin(), time.end(), u'\u00A0', u' ');
+  return time;
+}
+
+// The last reply's cell names its poster in its tooltip: "最后回复：name".
+std::u16string last_poster_tooltip(const Text& poster) {
+  static const std::u16string prefix = decode_to_utf16(gbk_from_utf8("最后回复："), kGbkCodePage);
+  const Text name = trimmed(poster);
+  return name.empty() ? std::u16string() : prefix + shown_text(name);
+}
+
+void fill_details(WindowServices& window, int32_t row, const ThreadRow& thread) {
+  window.set_cell_text(kList, row, kRepliesColumn, thread.replies);
+  window.set_cell_text(kList, row, kViewsColumn, thread.views);
+  window.set_cell_display_text(kList, row, kLastReplyColumn, shown_time(thread.last_reply),
+                               last_poster_tooltip(thread.last_poster));
+  window.set_cell_sort_key(kList, row, kLastReplyColumn, thread.last_reply_key);
+  window.set_cell_display_text(kList, row, kMarksColumn, shown_text(thread.marks), {});
+  if (const Text id = thread_id_of(thread.url); !id.empty() && window.is_thread_visited(id)) {
+    window.show_row_visited(kList, row);
+  }
+}
+
 }  // namespace
 
 FoundThreads find_threads(RegexObject& regex, const Text& pattern, const Text& page,
@@ -92,6 +123,7 @@ int32_t fill_thread_list(WindowServices& window, const FoundThreads& threads) {
     window.set_cell_display_text(kList, row, kTitleColumn, title, title);
     window.set_cell_text(kList, row, kUrlColumn, rows[i].url);
     window.set_cell_display_text(kList, row, kAuthorColumn, shown_text(rows[i].author), {});
+    fill_details(window, row, rows[i]);
     show_fill_progress(window, i + 1, rows.size());
   }
   finish_fill(window, fill_note(rows.size(), threads.found, threads.complete));

@@ -10,11 +10,20 @@
 namespace forum {
 
 // One thread as a page lists it (GBK): the title and the author as the page writes them, with
-// their character references, and the thread's full address.
+// their character references, and the thread's full address; then what the row tells besides,
+// each empty when the page gives none.
 struct ThreadRow {
   text::Text title;
   text::Text url;
   text::Text author;
+  text::Text replies = {};  // at most nine digits
+  text::Text views = {};
+  // The last reply's time as the page shows it ("2014-1-20 23:49", "3&nbsp;天前"), the same
+  // time written to sort by (see time_sort_key), and who wrote it.
+  text::Text last_reply = {};
+  text::Text last_reply_key = {};
+  text::Text last_poster = {};
+  text::Text marks = {};  // see thread_marks
 };
 
 // A page lists far fewer threads than this (20 to 50); a hostile one could hold millions, each
@@ -40,7 +49,9 @@ FoundThreads find_threads(regex::RegexObject& regex, const text::Text& pattern,
 // could not be read to its end, the note says so. Titles and authors show their character
 // references decoded, e.g. "Tom&#039;s" as "Tom's", and their bidirectional controls written
 // out, and a title cell has the whole title as its tooltip; the address is written as it
-// stands. Returns the index of the last row appended, -1 if none.
+// stands. The counts sort as numbers and the last reply by its time; its cell's tooltip names
+// the last poster. A row whose thread was visited shows so. Returns the index of the last row
+// appended, -1 if none.
 int32_t fill_thread_list(window::WindowServices& window, const FoundThreads& threads);
 
 }  // namespace forum

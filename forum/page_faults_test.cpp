@@ -71,6 +71,13 @@ TEST_F(PageFaultsTest, HostilePagesGiveWhatRowsTheyHoldInBoundedTime) {
       join_texts("<a href=\"", listing_url(1), "\" title=\"", gbk_from_utf8("新窗口打开"), "\">");
   const Text title = gbk_from_utf8("标题");
   const Text author = gbk_from_utf8("作者");
+  // count rows numbered from 1, each the row page_with_row(title, author) writes.
+  const auto same_rows = [&](int count) {
+    std::vector<Row> rows;
+    for (int i = 1; i <= count; ++i)
+      rows.push_back({std::to_string(i), title, listing_url(1), author});
+    return rows;
+  };
   struct Case {
     const char* name;
     Text page;
@@ -118,6 +125,26 @@ TEST_F(PageFaultsTest, HostilePagesGiveWhatRowsTheyHoldInBoundedTime) {
       {"rows that each hold many title links",
        repeated(join_texts(opener, repeated("class=\"s xst\">x</a>", 1000)), 200),
        {}},
+      // The cells after the author's are read only up to the next row's icon link, each run in
+      // them bounded: a row whose cells never end costs its own length, and is still a row.
+      {"counts cells of a megabyte of blanks",
+       join_texts(page_with_row(title, author), "<td class=\"num\">", Text(1 << 20, ' '), "1"),
+       {{"1", title, listing_url(1), author}}},
+      {"counts cells opened and never closed, all on one line",
+       join_texts(page_with_row(title, author), repeated("<td class=\"num\"><a>1</a><em>", 20000)),
+       {{"1", title, listing_url(1), author}}},
+      {"rows whose last reply's cell never ends",
+       repeated(join_texts(page_with_row(title, author),
+                           "<td class=\"num\"><a>1</a><em>2</em></td><td class=\"by\"><cite>x"
+                           "</cite><em><span title=\"",
+                           Text(3000, '1')),
+                1000),
+       same_rows(1000)},
+      {"a last poster of a megabyte",
+       join_texts(page_with_row(title, author),
+                  "<td class=\"num\"><a>1</a><em>2</em></td><td class=\"by\"><cite><a>",
+                  Text(1 << 20, 'x'), "</a></cite><em><a>2023-6-1</a></em>"),
+       {{"1", title, listing_url(1), author}}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -185,6 +212,13 @@ TEST_F(PageFaultsTest, HostileResultPagesGiveWhatRowsTheyHoldInBoundedTime) {
            opener, Text(16 << 20, 'x'), "</a><span>d</span> - <span>a</span>\n",
            repeated(join_texts(opener, highlight, "</a><span>d</span> - <span>a</span>\n"), 2)),
        2},
+      // The counts and the post's time are read at one place each, every run bounded.
+      {"counts of a megabyte of blanks",
+       join_texts(opener, highlight, "</a></h3><p class=\"xg1\">", Text(1 << 20, ' '), "1",
+                  Text(1 << 20, ' '), "</p><span>d</span> - <span>a</span>\n"),
+       1},
+      {"time spans never closed, all on one line",
+       repeated(join_texts(opener, highlight, "</a>", repeated("<span>1", 100)), 2000), 0},
       {"rows whose author places hold blanks",
        repeated(join_texts(opener, highlight, "</a><span>d</span> - <span>", Text(100, ' '), "a",
                            Text(100, ' '), "</span>\n"),

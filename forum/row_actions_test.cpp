@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "forum/forum_event_handlers.h"
 #include "testing/fake_window.h"
@@ -122,6 +124,67 @@ TEST_F(RowActionsTest, RightClickOnEmptyListPopsUpTheMenuAndClosingItDoesNothing
   EXPECT_EQ(window_.clipboard_text(), "before");
   EXPECT_TRUE(window_.messages().empty());
   EXPECT_TRUE(window_.opened_urls().empty());
+}
+
+// Rows selected with Shift and Ctrl are acted on together: each address copied on its line,
+// "title<TAB>address" lines, every thread opened and shown as visited from then on.
+TEST_F(RowActionsTest, SeveralSelectedRowsAreCopiedAndOpenedTogether) {
+  for (int i = 1; i <= 3; ++i) {
+    add_row("http://127.0.0.1:8098/thread-" + std::to_string(i) + "-1-1.html");
+    window_.set_cell_text(Control::kThreadList, i - 1, 1,
+                          gbk_from_utf8("帖子" + std::to_string(i)));
+  }
+  select_row(2);
+  window_.control(Control::kThreadList).also_selected = {0};
+  right_click_and_choose(MenuItem::kCopyUrl);
+  EXPECT_EQ(window_.clipboard_text(),
+            "http://127.0.0.1:8098/thread-1-1-1.html\nhttp://127.0.0.1:8098/thread-3-1-1.html");
+  handlers_.list_key_down(kCKeyCode, kCtrlModifier);
+  EXPECT_EQ(window_.clipboard_text(),
+            "http://127.0.0.1:8098/thread-1-1-1.html\nhttp://127.0.0.1:8098/thread-3-1-1.html");
+  right_click_and_choose(MenuItem::kCopyTitleAndUrl);
+  EXPECT_EQ(window_.clipboard_text(),
+            gbk_from_utf8("帖子1\thttp://127.0.0.1:8098/thread-1-1-1.html\n"
+                          "帖子3\thttp://127.0.0.1:8098/thread-3-1-1.html"));
+  EXPECT_EQ(window_.messages(), std::vector<Text>(3, copied_));
+
+  handlers_.list_key_down(kEnterKeyCode, 0);
+  EXPECT_EQ(window_.opened_urls(), (std::vector<Text>{"http://127.0.0.1:8098/thread-1-1-1.html",
+                                                      "http://127.0.0.1:8098/thread-3-1-1.html"}));
+  EXPECT_EQ(window_.control(Control::kStatusNote).text, gbk_from_utf8("已交给浏览器：2个帖子"));
+  EXPECT_EQ(window_.visited_threads(), (std::vector<Text>{"1", "3"}));
+  EXPECT_TRUE(window_.is_row_visited(0));
+  EXPECT_FALSE(window_.is_row_visited(1));
+  EXPECT_TRUE(window_.is_row_visited(2));
+}
+
+// However many rows are selected, at most twenty threads are opened at once, and the note says
+// so; a thread no browser could be started for is named, and not shown as visited.
+TEST_F(RowActionsTest, AtMostTwentyThreadsOpenAtOnceAndTheNoteSaysWhatHappened) {
+  for (int i = 1; i <= 25; ++i) {
+    add_row("http://127.0.0.1:8098/thread-" + std::to_string(i) + "-1-1.html");
+    window_.control(Control::kThreadList).also_selected.push_back(i - 1);
+  }
+  handlers_.open_selected_url();
+  EXPECT_EQ(window_.opened_urls().size(), kMostOpenedAtOnce);
+  EXPECT_EQ(window_.opened_urls().back(), "http://127.0.0.1:8098/thread-20-1-1.html");
+  EXPECT_EQ(window_.control(Control::kStatusNote).text,
+            gbk_from_utf8("已交给浏览器：20个帖子（选中了25个，一次最多打开前面的20个）"));
+  EXPECT_EQ(window_.visited_threads().size(), kMostOpenedAtOnce);
+
+  FakeWindow window;
+  window.set_browser_starts(false);
+  window.append_row(Control::kThreadList, "1");
+  window.append_row(Control::kThreadList, "2");
+  window.set_cell_text(Control::kThreadList, 0, 2, "file:///etc/passwd");
+  window.set_cell_text(Control::kThreadList, 1, 2, url_);
+  window.control(Control::kThreadList).also_selected = {0, 1};
+  ForumEventHandlers handlers{window, *internet_};
+  handlers.open_selected_url();
+  EXPECT_EQ(window.control(Control::kStatusNote).text,
+            gbk_from_utf8("已交给浏览器：0个帖子；未能打开：file:///etc/passwd"));
+  EXPECT_TRUE(window.visited_threads().empty());
+  EXPECT_FALSE(window.is_row_visited(1));
 }
 
 // A page decides what a row's address cell holds; only web addresses of a sane length reach the

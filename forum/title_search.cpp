@@ -11,6 +11,7 @@
 #include "forum/list_filling.h"
 #include "forum/load_status.h"
 #include "forum/page_box.h"
+#include "forum/thread_details.h"
 #include "text/byte_buffer.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
@@ -49,12 +50,19 @@ struct SearchAnswer {
   Text result_address;  // of the search whose page this is
 };
 
+// A result shows when the thread was posted, not when it was last answered; the last reply's
+// cell shows that time, the only one the row gives.
 ThreadRow result_row(RegexObject& regex, int32_t match) {
-  return {
-      without_highlight_markup(regex.submatch_text(match, 4)),
-      forum_page_address(join_texts(regex.submatch_text(match, 1), regex.submatch_text(match, 2),
-                                    regex.submatch_text(match, 3))),
-      regex.submatch_text(match, 5)};
+  const Text posted = trimmed(regex.submatch_text(match, 7));
+  return {.title = without_highlight_markup(regex.submatch_text(match, 4)),
+          .url = forum_page_address(join_texts(regex.submatch_text(match, 1),
+                                               regex.submatch_text(match, 2),
+                                               regex.submatch_text(match, 3))),
+          .author = regex.submatch_text(match, 8),
+          .replies = count_of(regex.submatch_text(match, 5)),
+          .views = count_of(regex.submatch_text(match, 6)),
+          .last_reply = posted,
+          .last_reply_key = time_sort_key(posted)};
 }
 
 // The value of the first header line called name ("Location") in a response head; empty when
@@ -193,6 +201,7 @@ void run_title_search(ForumContext& forum) {
     forum.window.write_text(Control::kStatusNote, Property::kText, ask);
     return;
   }
+  forum.window.remember_search_keyword(keyword);
   load_search_page(forum, keyword, 1, true);
 }
 

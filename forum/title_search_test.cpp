@@ -205,7 +205,7 @@ TEST_F(TitleSearchTest, PostsTheFormRestrictedToTheBoardWithEveryKeywordBytePerc
 // Without a keyword there is nothing to search for: nothing is sent and the list stays.
 TEST_F(TitleSearchTest, BlankKeywordSendsNothingAndAsksForOne) {
   serve_search(2);
-  set_keyword("ab");
+  set_keyword(" ab ");
   run_title_search(forum_);
   const Shown before = shown();
   for (const char* keyword : {"", "   "}) {
@@ -218,6 +218,8 @@ TEST_F(TitleSearchTest, BlankKeywordSendsNothingAndAsksForOne) {
     EXPECT_EQ(text_of(Control::kStatusNote), gbk_from_utf8("请输入关键字"));
     EXPECT_EQ(shown(), before);
   }
+  // Only a keyword searched for is offered again, as the user typed it less the blanks.
+  EXPECT_EQ(window_.remembered_keywords(), std::vector<Text>{"ab"});
 }
 
 // The forum checks the form token against the visitor's session, and every page carries the
@@ -627,6 +629,16 @@ TEST(TitleSearchOnDemoForum, ChineseKeywordListsTheBoardsThreadsWithTheSessionsT
               demo_thread_rows(demo.site(), page_two, [&](const BoardThread& thread) {
                 return result_thread_url(forum_base_url(), thread.tid, keyword);
               }));
+    // A result gives its counts and when it was posted, which the last reply's column shows.
+    for (size_t row = 0; row < page_two.size(); ++row) {
+      const BoardThread& thread = demo.site().threads[page_two[row]];
+      const auto row_number = static_cast<int32_t>(row);
+      EXPECT_EQ(window.cell_text(Control::kThreadList, row_number, 4),
+                number_to_text(thread.replies));
+      EXPECT_EQ(window.cell_text(Control::kThreadList, row_number, 5),
+                number_to_text(thread.views));
+      EXPECT_EQ(window.cell_text(Control::kThreadList, row_number, 6), thread.posted_at);
+    }
   }
 }
 

@@ -1,7 +1,9 @@
 // Any page the forum's server could send, read by the window's handlers into list rows; then
-// every row opened. Every listed address is on the forum's own host, only http and https
-// addresses may ever reach the browser, and the form token taken from a page is a plain run of
-// letters and digits, which cannot change the search form it is posted in.
+// every row opened. Every listed address is on the forum's own host, every count a number of at
+// most nine digits or nothing, only http and https addresses may ever reach the browser, and the
+// form token taken from a page is a plain run of letters and digits, which cannot change the
+// search form it is posted in.
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -35,9 +37,20 @@ bool is_web_address(const Text& url) {
   return scheme.starts_with("http://") || scheme.starts_with("https://");
 }
 
+// A count is one to nine digits, or nothing.
+bool is_count(const Text& cell) {
+  return cell.empty() || (cell.size() <= 9 && std::all_of(cell.begin(), cell.end(), [](char c) {
+                            return c >= '0' && c <= '9';
+                          }));
+}
+
 void open_every_row(ForumContext& forum, FakeWindow& window) {
   const Text on_the_forum = forum_base_url() + "/";
   for (const FakeWindow::Row& row : window.rows()) FUZZ_CHECK(row[2].starts_with(on_the_forum));
+  for (int32_t row = 0; row < static_cast<int32_t>(window.rows().size()); ++row) {
+    FUZZ_CHECK(is_count(window.cell_text(Control::kThreadList, row, 4)));
+    FUZZ_CHECK(is_count(window.cell_text(Control::kThreadList, row, 5)));
+  }
   for (size_t row = 0; row < window.rows().size(); ++row) {
     window.control(Control::kThreadList).selected_row = static_cast<int32_t>(row);
     open_selected_url(forum);

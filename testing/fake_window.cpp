@@ -102,13 +102,14 @@ std::vector<int32_t> FakeWindow::integer_writes(Control control) const {
 
 bool FakeWindow::is_cell(Control list, int32_t row, int32_t column) const {
   return is_list(list) && row >= 0 && row < static_cast<int32_t>(rows_.size()) && column >= 0 &&
-         column < static_cast<int32_t>(ShownRow().size());
+         column < static_cast<int32_t>(ShownRow().cells.size());
 }
 
 void FakeWindow::delete_all_rows(Control list) {
   if (!is_list(list)) return;
   rows_.clear();
   control(list).selected_row = -1;
+  control(list).also_selected.clear();
 }
 
 int32_t FakeWindow::row_count(Control list) const {
@@ -119,40 +120,88 @@ int32_t FakeWindow::row_count(Control list) const {
 // its way in and back.
 int32_t FakeWindow::append_row(Control list, const Text& first_cell) {
   if (!is_list(list)) return -1;
-  rows_.push_back(ShownRow{Cell{decode_to_utf16(first_cell, kGbkCodePage), {}}});
+  rows_.emplace_back().cells[0].text = decode_to_utf16(first_cell, kGbkCodePage);
   return static_cast<int32_t>(rows_.size()) - 1;
 }
 
 void FakeWindow::set_cell_text(Control list, int32_t row, int32_t column, const Text& text) {
-  if (is_cell(list, row, column)) rows_[row][column].text = decode_to_utf16(text, kGbkCodePage);
+  if (is_cell(list, row, column)) {
+    rows_[row].cells[column].text = decode_to_utf16(text, kGbkCodePage);
+  }
 }
 
 void FakeWindow::set_cell_display_text(Control list, int32_t row, int32_t column,
                                        const std::u16string& text, const std::u16string& tooltip) {
-  if (is_cell(list, row, column)) rows_[row][column] = Cell{text, tooltip};
+  if (!is_cell(list, row, column)) return;
+  rows_[row].cells[column].text = text;
+  rows_[row].cells[column].tooltip = tooltip;
 }
 
 Text FakeWindow::cell_text(Control list, int32_t row, int32_t column) const {
-  return is_cell(list, row, column) ? encode_from_utf16(rows_[row][column].text, kGbkCodePage)
+  return is_cell(list, row, column) ? encode_from_utf16(rows_[row].cells[column].text, kGbkCodePage)
                                     : Text();
+}
+
+void FakeWindow::set_cell_sort_key(Control list, int32_t row, int32_t column, const Text& key) {
+  if (is_cell(list, row, column)) rows_[row].cells[column].sort_key = key;
+}
+
+std::vector<int32_t> FakeWindow::selected_rows(Control list) const {
+  if (!is_list(list)) return {};
+  const ControlState& state = control(list);
+  std::vector<int32_t> rows;
+  if (is_cell(list, state.selected_row, 0)) rows.push_back(state.selected_row);
+  for (const int32_t row : state.also_selected) {
+    if (is_cell(list, row, 0)) rows.push_back(row);
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+void FakeWindow::show_row_visited(Control list, int32_t row) {
+  if (is_cell(list, row, 0)) rows_[row].visited = true;
+}
+
+bool FakeWindow::is_thread_visited(const Text& thread_id) const {
+  return std::find(visited_threads_.begin(), visited_threads_.end(), thread_id) !=
+         visited_threads_.end();
+}
+
+void FakeWindow::remember_visited_thread(const Text& thread_id) {
+  visited_threads_.push_back(thread_id);
+}
+
+void FakeWindow::remember_search_keyword(const Text& keyword) {
+  remembered_keywords_.push_back(keyword);
+}
+
+Text FakeWindow::sort_key(int32_t row, int32_t column) const {
+  return is_cell(Control::kThreadList, row, column) ? rows_[row].cells[column].sort_key : Text();
+}
+
+bool FakeWindow::is_row_visited(int32_t row) const {
+  return is_cell(Control::kThreadList, row, 0) && rows_[row].visited;
 }
 
 std::vector<FakeWindow::Row> FakeWindow::rows() const {
   std::vector<Row> rows(rows_.size());
   for (size_t row = 0; row < rows_.size(); ++row) {
     for (size_t column = 0; column < rows[row].size(); ++column) {
-      rows[row][column] = encode_from_utf16(rows_[row][column].text, kGbkCodePage);
+      rows[row][column] = encode_from_utf16(rows_[row].cells[column].text, kGbkCodePage);
     }
   }
   return rows;
 }
 
 std::u16string FakeWindow::shown_cell(int32_t row, int32_t column) const {
-  return is_cell(Control::kThreadList, row, column) ? rows_[row][column].text : std::u16string();
+  return is_cell(Control::kThreadList, row, column) ? rows_[row].cells[column].text
+                                                    : std::u16string();
 }
 
 std::u16string FakeWindow::cell_tooltip(int32_t row, int32_t column) const {
-  return is_cell(Control::kThreadList, row, column) ? rows_[row][column].tooltip : std::u16string();
+  return is_cell(Control::kThreadList, row, column) ? rows_[row].cells[column].tooltip
+                                                    : std::u16string();
 }
 
 void FakeWindow::pop_up_menu(Menu menu, bool items_enabled) {

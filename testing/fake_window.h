@@ -11,6 +11,7 @@
 
 #include "text/text.h"
 #include "window/control.h"
+#include "window/control_table.h"
 #include "window/window_event_handlers.h"
 #include "window/window_services.h"
 
@@ -27,6 +28,8 @@ class FakeWindow final : public window::WindowServices {
     bool disabled = false;
     int32_t position = 0;
     int32_t selected_row = -1;
+    // Rows selected besides selected_row, as Shift and Ctrl select them in the real list.
+    std::vector<int32_t> also_selected;
   };
   using Row = std::array<text::Text, 4>;
 
@@ -54,6 +57,13 @@ class FakeWindow final : public window::WindowServices {
   void set_cell_display_text(window::Control list, int32_t row, int32_t column,
                              const std::u16string& text, const std::u16string& tooltip) override;
   text::Text cell_text(window::Control list, int32_t row, int32_t column) const override;
+  void set_cell_sort_key(window::Control list, int32_t row, int32_t column,
+                         const text::Text& key) override;
+  std::vector<int32_t> selected_rows(window::Control list) const override;
+  void show_row_visited(window::Control list, int32_t row) override;
+  bool is_thread_visited(const text::Text& thread_id) const override;
+  void remember_visited_thread(const text::Text& thread_id) override;
+  void remember_search_keyword(const text::Text& keyword) override;
   void pop_up_menu(window::Menu menu, bool items_enabled) override;
   void show_message(const text::Text& text) override;
   void set_clipboard_text(const text::Text& text) override;
@@ -76,8 +86,14 @@ class FakeWindow final : public window::WindowServices {
   // this once the handler that popped the menu up has returned; a test calls it at that point.
   void deliver_menu_choices(window::WindowEventHandlers& handlers);
 
-  // The rows as the handlers read them back, in GBK.
+  // The rows as the handlers read them back, in GBK: the first four columns, which every list
+  // has held; cell_text reads the others.
   std::vector<Row> rows() const;
+  text::Text sort_key(int32_t row, int32_t column) const;
+  bool is_row_visited(int32_t row) const;
+  // The threads remembered as visited, in the order they were remembered, and the keywords.
+  std::vector<text::Text>& visited_threads() { return visited_threads_; }
+  const std::vector<text::Text>& remembered_keywords() const { return remembered_keywords_; }
   // A cell as it shows on screen, and its tooltip.
   std::u16string shown_cell(int32_t row, int32_t column) const;
   std::u16string cell_tooltip(int32_t row, int32_t column) const;
@@ -101,8 +117,12 @@ class FakeWindow final : public window::WindowServices {
   struct Cell {
     std::u16string text;
     std::u16string tooltip;
+    text::Text sort_key;
   };
-  using ShownRow = std::array<Cell, 4>;
+  struct ShownRow {
+    std::array<Cell, window::kListColumns.size()> cells;
+    bool visited = false;
+  };
 
   std::map<window::Control, ControlState> controls_;
   std::vector<ShownRow> rows_;
@@ -115,6 +135,8 @@ class FakeWindow final : public window::WindowServices {
   bool browser_starts_ = true;
   std::vector<text::Text> opened_urls_;
   std::vector<int32_t> runtime_errors_;
+  std::vector<text::Text> visited_threads_;
+  std::vector<text::Text> remembered_keywords_;
   std::multimap<window::Control, int32_t> integer_writes_;
 };
 

@@ -38,6 +38,7 @@ class RecordingEventHandlers final : public window::WindowEventHandlers {
   void show_row_menu() override { record("show_row_menu"); }
   void open_selected_url() override { record("open_selected_url"); }
   void copy_selected_url() override { record("copy_selected_url"); }
+  void copy_selected_titles_and_urls() override { record("copy_selected_titles_and_urls"); }
 
  private:
   void record(const std::string& call) {

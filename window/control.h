@@ -41,6 +41,7 @@ enum class Menu : int32_t { kRowMenu = 637607627 };
 enum class MenuItem : int32_t {
   kOpenUrl = 637607628,
   kCopyUrl = 637607629,
+  kCopyTitleAndUrl = 637607630,
 };
 
 }  // namespace window

@@ -93,7 +93,7 @@ inline constexpr std::array<ControlDefinition, 21> kControlTable = {{
     {Control::kListCaption,           "列表说明",    ControlKind::kLabel,            {},                     {6, 74, 702, 18},   "",           false, false,
      "列表内容", "列表中是版块的哪一页，或哪个关键字的第几页搜索结果"},
     {Control::kThreadList,            "超级列表框1", ControlKind::kListView,         {},                     {3, 94, 705, 304},  "",           false, true,
-     "帖子列表", "每行一个帖子，列为序号、标题、网址、作者；双击打开帖子，右键弹出操作菜单"},
+     "帖子列表", "每行一个帖子，列为序号、标题、网址、作者、回复、查看、最后回复、标记；双击打开帖子，右键弹出操作菜单；点击列标题或按 Ctrl+列号排序"},
     {Control::kStatusNote,            "透明标签1",   ControlKind::kTransparentLabel, {},                     {11, 401, 629, 24}, "",           false, false,
      "获取结果", "列表填完后显示共获取到多少条帖子"},
     {Control::kProgressBar,           "进度条1",     ControlKind::kProgressBar,      {},                     {8, 404, 700, 19},  "",           false, false,
@@ -132,11 +132,16 @@ struct ListColumn {
 };
 
 // The list view's columns by index; the handlers address them by these indexes.
-inline constexpr std::array<ListColumn, 4> kListColumns = {{
+// The columns after 作者 start narrow, so the title stays readable at the window's first size.
+inline constexpr std::array<ListColumn, 8> kListColumns = {{
     {"序号", 40, false},
     {"标题", 170, true},
     {"网址", 250, false},
     {"作者", 100, false},
+    {"回复", 45, false},
+    {"查看", 50, false},
+    {"最后回复", 110, false},
+    {"标记", 160, false},
 }};
 
 struct MenuItemDefinition {
@@ -145,9 +150,10 @@ struct MenuItemDefinition {
 };
 
 inline constexpr std::string_view kRowMenuCaption = "操作";
-inline constexpr std::array<MenuItemDefinition, 2> kRowMenuItems = {{
+inline constexpr std::array<MenuItemDefinition, 3> kRowMenuItems = {{
     {MenuItem::kOpenUrl, "跳转到网址"},
     {MenuItem::kCopyUrl, "复制网址"},
+    {MenuItem::kCopyTitleAndUrl, "复制标题和网址"},
 }};
 
 }  // namespace window

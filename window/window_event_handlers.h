@@ -35,7 +35,8 @@ class WindowEventHandlers {
   virtual void keyword_key_down(int32_t key_code, int32_t modifiers) = 0;      // in 编辑框2
   virtual void show_row_menu() = 0;  // right click anywhere in 超级列表框1
   virtual void open_selected_url() = 0;  // double click in 超级列表框1, or "跳转到网址" chosen
-  virtual void copy_selected_url() = 0;  // "复制网址" chosen
+  virtual void copy_selected_url() = 0;              // "复制网址" chosen
+  virtual void copy_selected_titles_and_urls() = 0;  // "复制标题和网址" chosen
   // In 超级列表框1; a menu its handler pops up goes to the selected row, not to the pointer.
   virtual void list_key_down(int32_t key_code, int32_t modifiers) = 0;
 };
@@ -58,6 +59,9 @@ inline void run_menu_item(WindowEventHandlers& handlers, MenuItem item) {
       break;
     case MenuItem::kCopyUrl:
       handlers.copy_selected_url();
+      break;
+    case MenuItem::kCopyTitleAndUrl:
+      handlers.copy_selected_titles_and_urls();
       break;
   }
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "text/text.h"
 #include "window/control.h"
@@ -41,6 +42,21 @@ class WindowServices {
   virtual void set_cell_display_text(Control list, int32_t row, int32_t column,
                                      const std::u16string& text, const std::u16string& tooltip) = 0;
   virtual text::Text cell_text(Control list, int32_t row, int32_t column) const = 0;
+  // What a cell sorts by when its column is sorted, in place of its text: e.g. a time the page
+  // shows as "3 天前". Texts of digits alone sort as numbers.
+  virtual void set_cell_sort_key(Control list, int32_t row, int32_t column,
+                                 const text::Text& key) = 0;
+  // The selected rows in ascending order; empty when none.
+  virtual std::vector<int32_t> selected_rows(Control list) const = 0;
+  // Shows the row in the visited style, as a browser shows a visited link.
+  virtual void show_row_visited(Control list, int32_t row) = 0;
+
+  // What the program remembers between runs. Whether the thread numbered thread_id (digits)
+  // was opened from the program, in this run or an earlier one, and remembering that it was.
+  virtual bool is_thread_visited(const text::Text& thread_id) const = 0;
+  virtual void remember_visited_thread(const text::Text& thread_id) = 0;
+  // A keyword searched for: the keyword box offers it as a completion from now on.
+  virtual void remember_search_keyword(const text::Text& keyword) = 0;
 
   // Pops the menu up 3 pixels right of and below the mouse pointer, its items greyed out unless
   // items_enabled. The handler of the item chosen runs after the handler that called this has

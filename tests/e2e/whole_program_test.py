@@ -6,7 +6,10 @@ Usage: whole_program_test.py PROGRAM DEMO_FORUM
 The demo forum listens on a free port and the program is pointed at it with --forum, so runs
 in other build trees do not meet. Clicks go to the places the window's control table gives. With
 SCREENSHOT_DIR set, the window at start, maximised, after a cancelled load, with page 12345 of
-a large board and with a hostile title's tooltip, and the copy box, are saved there.
+a large board and with a hostile title's tooltip, and the copy box, are saved there, and so are
+page 1 with the columns after the author's scrolled into view at the default size and maximised
+(details-default.png, details-maximised.png) and the next run's page 1 with its visited thread
+(visited.png). The program's memory between runs goes to a temporary folder.
 """
 import http.cookiejar
 import http.server
@@ -49,6 +52,8 @@ FIRST_TITLE = (40 + 85, 94 + 34)                 # the title cell of the first r
 # the window grows.
 NOTE_FROM_BOTTOM = (11 + 1, 430 - 413)
 CANCEL_FROM_BOTTOM_RIGHT = (720 - 676, 430 - 413)
+ROW_HEIGHT = 20                                  # WenQuanYi Micro Hei's height, and 4 pixels
+NUMBER_HEADER = (3 + 20, 94 + 10)                # the header of 序号, the list's first column
 SCREENSHOT_DIR = os.environ.get("SCREENSHOT_DIR")
 
 # Copies of the program's patterns (forum/forum_site.cpp). Thread links may be written with the
@@ -67,6 +72,9 @@ RESULT_ITEM = re.compile(r'<li class="pbw" id="\d+">\s*<h3 class="xs3">\s*<a hre
 ORDINARY_THREAD = re.compile(
     r'<tbody id="normalthread_(\d+)">\s*<tr>\s*<td class="icn">\s*<a href="[^"]*" title="([^"]*)"')
 FORM_HASH = re.compile(r'<input type="hidden" name="formhash" value="(\w+)" />')
+# The reply and view counts of each ordinary thread, in page order.
+THREAD_COUNTS = re.compile(
+    r'<tbody id="normalthread_\d+">.*?<td class="num"><a [^>]*>(\d+)</a><em>(\d+)</em>', re.S)
 
 
 def fail(message):
@@ -120,6 +128,9 @@ class Session:
         os.chmod(os.path.join(stubs, "xdg-open"), 0o755)
         self.env["PATH"] = stubs + os.pathsep + self.env["PATH"]
         self.env.pop("QT_QPA_PLATFORM", None)
+        # The program remembers between runs in these folders, never in the user's own.
+        self.env["XDG_CONFIG_HOME"] = os.path.join(self.workdir, "config")
+        self.env["XDG_STATE_HOME"] = os.path.join(self.workdir, "state")
         self.program = self.start([PROGRAM, "--forum", FORUM])
         # The window shows once the first page has been fetched; a loaded machine takes a while.
         self.window = wait_for("the main window", lambda: self.find_window("^" + CAPTION + "$"),
@@ -189,6 +200,31 @@ class Session:
                 return copied
             copied.append(address)
             self.key("Down")
+
+    def dismiss_copy_box(self):
+        box = wait_for('the box "完成复制"', lambda: self.find_window("^信息：$"))
+        self.xdotool("windowactivate", "--sync", box)
+        self.key("Return")
+        wait_for("the box to close", lambda: not self.find_window("^信息：$"))
+
+    def listed_addresses(self):
+        """Every row's address in the order the list shows them: all rows selected with Ctrl+A,
+        copied with Ctrl+C."""
+        time.sleep(0.5)  # the click is never the second of a double click, which opens a row
+        self.click(FIRST_ROW)
+        self.key("ctrl+a", "ctrl+c")
+        self.dismiss_copy_box()
+        return self.clipboard().decode().split("\n")
+
+    def screenshot_scrolled_right(self, path):
+        """Saves the window with the list scrolled to its last column, then back to its first."""
+        time.sleep(0.5)
+        self.click(FIRST_ROW)
+        self.key(*["Right"] * 8)
+        time.sleep(0.3)
+        self.screenshot(self.window, path)
+        self.key("Home")
+        time.sleep(0.5)
 
     def copy_first_row_url(self, by_key=False, screenshot=None):
         """Selects the first row and chooses "复制网址" from its right-click menu, or presses
@@ -345,6 +381,9 @@ def hostile_forum(session):
         session.window = wait_for("the window on the hostile forum",
                                   lambda: session.find_window("^" + CAPTION + "$"), 60)
         wait_for("page 1 of the hostile forum", lambda: len(forum.requests) >= 1)
+        # The last run left the window larger; the clicks below go to the laid-out places.
+        session.xdotool("windowsize", "--sync", session.window, "720", "430")
+        wait_for("the window at its laid-out size", lambda: session.geometry()[2:] == (720, 430))
         time.sleep(1.0)
         if forum.requests[0][1] != "/bbs/forum-98-1.html":
             fail("a forum under /bbs was asked for %r" % forum.requests[0][1])
@@ -412,6 +451,38 @@ def main():
         if copied != first_thread:
             fail("the window opened with %r first, expected page 1's %r" % (copied, first_thread))
 
+        # The rows come in the forum's order. Ctrl and a column's place sort by it, numbers as
+        # numbers, again the other way round; a header click does the same. The counts and the
+        # last reply's time are the page's own: sorted by them, the rows stand in the order the
+        # page's values give (the latest reply first on the page, so last when sorted).
+        addresses = [FORUM + "/" + row[0] for row in LISTING_ROW.findall(page_one)]
+        counts = THREAD_COUNTS.findall(page_one)
+        if len(counts) != len(addresses) or len(addresses) != 20:
+            fail("page 1 of the demo forum is not twenty rows with their counts")
+
+        def by(column, descending=False):
+            values = [int(count[column]) for count in counts]
+            order = sorted(range(len(addresses)),
+                           key=lambda i: -values[i] if descending else values[i])
+            return [addresses[i] for i in order]
+
+        if session.listed_addresses() != addresses:
+            fail("page 1 is not listed in the forum's order")
+        for keys, want, what in (("ctrl+5", by(0), "replies"),
+                                 ("ctrl+5", by(0, True), "replies, the other way"),
+                                 ("ctrl+6", by(1), "views"),
+                                 ("ctrl+7", addresses[::-1], "last reply")):
+            session.key(keys)
+            if session.listed_addresses() != want:
+                fail("sorted by %s, the rows are not in the order of the page's values" % what)
+        for want, what in ((addresses, "first"), (addresses[::-1], "second")):
+            session.click(NUMBER_HEADER)
+            if session.listed_addresses() != want:
+                fail("after the %s click on 序号 the rows are not in order" % what)
+        session.click(NUMBER_HEADER)
+        if SCREENSHOT_DIR:
+            session.screenshot_scrolled_right(os.path.join(SCREENSHOT_DIR, "details-default.png"))
+
         # Maximised, the window gives the list all the room; the screen is 1024 x 768.
         subprocess.run(["wmctrl", "-i", "-r", session.window, "-b",
                         "add,maximized_vert,maximized_horz"], env=session.env, check=True,
@@ -420,6 +491,8 @@ def main():
         time.sleep(0.5)
         if SCREENSHOT_DIR:
             session.screenshot(session.window, os.path.join(SCREENSHOT_DIR, "maximised.png"))
+            session.screenshot_scrolled_right(
+                os.path.join(SCREENSHOT_DIR, "details-maximised.png"))
         copied = session.copy_first_row_url(
             screenshot=SCREENSHOT_DIR and os.path.join(SCREENSHOT_DIR, "copy-box.png"))
         if copied != first_thread:
@@ -504,6 +577,19 @@ def main():
         if copied != only_result:
             fail("copied %r, expected the only result %r" % (copied, only_result))
 
+        # A right click below the only row lets go of it, and the row menu's items are greyed
+        # out: choosing "复制网址" copies nothing and says nothing.
+        session.set_clipboard("before")
+        session.click((FIRST_ROW[0], FIRST_ROW[1] + 3 * ROW_HEIGHT), button="3")
+        time.sleep(0.5)
+        session.key("Down", "Down", "Return")
+        time.sleep(0.5)
+        if session.find_window("^信息：$"):
+            fail('"完成复制" was shown with no row selected')
+        session.key("Escape")
+        if session.clipboard().decode() != "before":
+            fail("copying with no row selected replaced the clipboard")
+
         # A forum that takes requests in and never answers: Esc, then "取消", give the load up
         # and "取消" goes away again, long before the stall time-out.
         reference = os.path.join(session.workdir, "bar-end-idle.png")
@@ -544,8 +630,43 @@ def main():
         finally:
             session.forum.send_signal(signal.SIGCONT)
 
-        # Closing the window ends the program normally.
+        # Closing the window ends the program normally, once it has been made 800 x 600.
+        subprocess.run(["wmctrl", "-i", "-r", session.window, "-b",
+                        "remove,maximized_vert,maximized_horz"], env=session.env, check=True,
+                       timeout=10)
+        wait_for("the window to be restored", lambda: session.geometry()[2] < 1000)
+        session.xdotool("windowsize", "--sync", session.window, "800", "600")
+        wait_for("the window at 800 x 600", lambda: session.geometry()[2:] == (800, 600))
         session.close_window(session.program, "after its window was closed")
+
+        # The next run, given no forum, reads the one chosen last time, and comes back as it was
+        # left: its size, the keyword last searched, the thread opened shown as visited.
+        visited_file = os.path.join(session.workdir, "state", "chengzhou-share", "visited-threads")
+        with open(visited_file) as visited:
+            if visited.read().split() != [first_row.group(1).split("-")[1]]:
+                fail("the visited threads kept are not the thread opened")
+        session.program = session.start([PROGRAM])
+        session.window = wait_for("the next run's window",
+                                  lambda: session.find_window("^" + CAPTION + "$"), 60)
+        time.sleep(1.0)
+        if session.geometry()[2:] != (800, 600):
+            fail("the next run's window is %r, not 800 x 600" % (session.geometry()[2:],))
+        if session.listed_addresses() != addresses:
+            fail("the next run did not list page 1 of the forum chosen in the last")
+        session.set_clipboard("before")
+        session.click(KEYWORD_BOX)
+        session.key("ctrl+a", "ctrl+c")
+        if session.clipboard().decode() != one_hit:
+            fail("the next run's keyword box holds %r, not %r"
+                 % (session.clipboard().decode(), one_hit))
+        if SCREENSHOT_DIR:
+            session.click((FIRST_ROW[0], FIRST_ROW[1] + 2 * ROW_HEIGHT))
+            time.sleep(0.3)
+            session.screenshot(session.window, os.path.join(SCREENSHOT_DIR, "visited.png"))
+        session.xdotool("windowactivate", "--sync", session.window)
+        session.key("alt+F4")
+        if session.program.wait(10) != 0:
+            fail("the next run did not end with status 0")
 
         # A forum that takes requests in and never answers: the window still appears at once,
         # long before the stall time-out, and closing it during that first load ends the
@@ -582,9 +703,9 @@ def main():
         finally:
             session.forum.send_signal(signal.SIGCONT)
         hostile_forum(session)
-        print("whole program: listing, maximising, copy, open, search (the last of many "
-              "result pages, hits in mixed case), cancel, close, a silent start and a hostile "
-              "forum under a path all behaved")
+        print("whole program: listing, sorting, maximising, copy, open, search (the last of many "
+              "result pages, hits in mixed case), cancel, close, the next run as the last left it, "
+              "a silent start and a hostile forum under a path all behaved")
     finally:
         session.stop()
         shutil.rmtree(workdir, ignore_errors=True)
