@@ -261,6 +261,14 @@ class Session:
             command += ["-frame"]
         subprocess.run(command + [path], env=self.env, check=True, timeout=10)
 
+    def box_text(self, place):
+        """The text of the edit box at place, copied with Ctrl+A and Ctrl+C."""
+        self.set_clipboard("\x01")
+        self.click(place)
+        self.key("ctrl+a", "ctrl+c")
+        return wait_for("the box's text on the clipboard",
+                        lambda: (text := self.clipboard().decode()) != "\x01" and text)
+
     def close_window(self, program, when):
         """Closes the window with Alt+F4 and fails unless program then ends with status 0."""
         self.xdotool("windowactivate", "--sync", self.window)
@@ -277,13 +285,13 @@ class Session:
         to the window's right edge, then Ctrl+C."""
         _, _, width, height = self.geometry()
         y = str(height - NOTE_FROM_BOTTOM[1])
-        self.set_clipboard("")
+        self.set_clipboard("\x01")
         self.xdotool("mousemove", "--window", self.window, str(NOTE_FROM_BOTTOM[0]), y,
                      "mousedown", "1", "mousemove", "--window", self.window, str(width - 2), y,
                      "mouseup", "1")
         self.key("ctrl+c")
-        time.sleep(0.2)
-        return self.clipboard().decode()
+        return wait_for("the note on the clipboard",
+                        lambda: (text := self.clipboard().decode()) != "\x01" and text)
 
     def cancel_button_centre(self):
         _, _, width, height = self.geometry()
@@ -514,7 +522,7 @@ def main():
         open(session.browser_fails, "w").close()
         session.click(FIRST_ROW, repeat=2)
         note = wait_for("the note on the failed browser",
-                        lambda: session.read_note().startswith("无法打开浏览器") and session.read_note())
+                        lambda: (text := session.read_note()).startswith("无法打开浏览器") and text)
         if note != "无法打开浏览器：" + first_thread:
             fail("with no browser the note read %r" % note)
         os.remove(session.browser_fails)
@@ -611,10 +619,9 @@ def main():
                 fail("a cancelled load's note read %r" % session.read_note())
             if session.copy_first_row_url(by_key=True) != shown_first:
                 fail("a cancelled load of page 2 did not leave page 1's rows")
-            session.click(LISTING_PAGE_BOX)
-            session.key("ctrl+a", "ctrl+c")
-            if session.clipboard().decode() != "1":
-                fail("a cancelled load left the page box at %r" % session.clipboard().decode())
+            box = session.box_text(LISTING_PAGE_BOX)
+            if box != "1":
+                fail("a cancelled load left the page box at %r" % box)
             for how in ("Esc", "取消"):
                 session.click(JUMP_BUTTON)
                 wait_for("取消 during the load", lambda: not session.bar_end_looks_like(reference))
@@ -653,12 +660,9 @@ def main():
             fail("the next run's window is %r, not 800 x 600" % (session.geometry()[2:],))
         if session.listed_addresses() != addresses:
             fail("the next run did not list page 1 of the forum chosen in the last")
-        session.set_clipboard("before")
-        session.click(KEYWORD_BOX)
-        session.key("ctrl+a", "ctrl+c")
-        if session.clipboard().decode() != one_hit:
-            fail("the next run's keyword box holds %r, not %r"
-                 % (session.clipboard().decode(), one_hit))
+        keyword_kept = session.box_text(KEYWORD_BOX)
+        if keyword_kept != one_hit:
+            fail("the next run's keyword box holds %r, not %r" % (keyword_kept, one_hit))
         if SCREENSHOT_DIR:
             session.click((FIRST_ROW[0], FIRST_ROW[1] + 2 * ROW_HEIGHT))
             time.sleep(0.3)
