@@ -60,8 +60,9 @@ struct RegexOptions {
 };
 
 // A regular-expression engine that behaves as the scripting engine the forum's patterns were
-// written for: JavaScript-style patterns, "." never matching a line break whatever the options
-// (that engine has no option for it), options set before a search. Every failure is quiet.
+// written for: JavaScript-style patterns, "." matching every character but a line feed whatever
+// the options (that engine has no option for it; a CR is an ordinary character to it), options
+// set before a search. Every failure is quiet.
 class RegexComponent {
  public:
   virtual ~RegexComponent() = default;

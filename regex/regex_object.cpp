@@ -50,7 +50,7 @@ bool RegexObject::find_matches(const Text& pattern, const Text& text,
   searched_text_as_gbk_.reset();
   if (!component_) return false;
 
-  // "." keeps stopping at line breaks: there is no option for it, the engine decides.
+  // "." keeps stopping at a line feed: there is no option for it, the engine decides.
   component_->set_options({.ignore_case = ignore_case,
                            .multiline = multi_line.value_or(true),
                            .global = find_all.value_or(true)});

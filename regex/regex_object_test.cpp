@@ -46,7 +46,8 @@ TEST(RegexObject, OptionsShapeTheSearch) {
       {"a#引号b", "a\"b a#引号b", {}, {}, {}, 1, 1, "a\"b"},
       {"a#引号b", "a\"b a#引号b", {}, {}, {}, -1, 1, "a\"b"},  // any non-zero value counts
       {"a#引号b", "a\"b a#引号b", {}, {}, {}, 0, 1, "a#引号b"},
-      {"a.b", "a\nb", {}, {}, {}, 0, 0, ""},  // "." never crosses a line feed
+      {"a.b", "a\nb", {}, {}, {}, 0, 0, ""},             // "." never crosses a line feed
+      {"a.b", "a\r\nb a\rb", {}, {}, {}, 0, 1, "a\rb"},  // ... but a lone CR
       {"a[\\s|\\S]b", "a\nb", {}, {}, {}, 0, 1, "a\nb"},
       {"\\d", "", {}, {}, {}, 0, 0, ""},
   };
