@@ -4,7 +4,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "regex/gbk_pieces.h"
 #include "regex/regex_component.h"
 #include "text/text.h"
 
@@ -49,17 +51,25 @@ class RegexObject {
   // The byte offset of found in the searched text, looked for from the match's first index.
   int32_t position_in_searched_text(const text::Text& found, const RegexMatch* match) const;
 
+  // The text of a piece of the last search: its bytes in the searched text where they are its
+  // text, else its units encoded again.
+  text::Text text_of_piece(size_t match, size_t piece, const TextPiece& units) const;
+
   RegexComponentFactory make_component_;
   // The engine and the matches of the last search, shared with copies; the matches are null
   // before any search and after a failed one.
   std::shared_ptr<RegexComponent> component_;
   std::shared_ptr<const RegexMatchCollection> matches_;
-  // The text of the last search as the engine saw it, and as GBK again for position look-ups.
-  // Every GBK character decodes and encodes back to its own bytes, and an invalid sequence
-  // becomes "?", so the GBK form is the searched text itself with its invalid sequences
-  // replaced. It is made on the first look-up: most searches never ask for a position, and
-  // keeping a copy of a page of several megabytes on every search costs its time.
-  std::u16string searched_text_;
+  // The text of the last search as given. The engine searches its UTF-16 form, which takes
+  // twice its size; once the matches are found, each match and group is kept as the bytes it
+  // covers here (one piece for each match, then each group), shared with copies, and the UTF-16
+  // form is given up. Only a text with a sequence that decodes to no character keeps its UTF-16
+  // form, in which that sequence reads as "?".
+  text::Text searched_text_;
+  std::shared_ptr<const std::vector<BytePiece>> byte_pieces_;
+  std::u16string searched_units_;
+  // The searched text as GBK again for position look-ups: itself with its invalid sequences
+  // replaced by "?". It is made on the first look-up: most searches never ask for a position.
   mutable std::optional<text::Text> searched_text_as_gbk_;
 };
 

@@ -197,6 +197,47 @@ TEST(RegexObject, ManyCostlyMatchesEndTheSearchInTime) {
   EXPECT_EQ(object.submatch_text(1, 1), "t");
 }
 
+// A match or group reads as the text it covers, in GBK; a sequence that is no character reads
+// "?", wherever it stands.
+TEST(RegexObject, PiecesReadAsTheirTextWhateverTheBytesAroundThem) {
+  struct Case {
+    const char* pattern;
+    const char* text;  // GBK
+    int32_t group;     // group 0 reads the match itself
+    const char* want;  // GBK
+  };
+  const Case kCases[] = {
+      {"(b)",
+       "\x80\xD6\xD0"
+       "ab",
+       1, "b"},  // the euro sign is one byte, a Chinese character two
+      {"a(.)c",
+       "a\xFF"
+       "c",
+       1, "?"},  // 0xFF is no character
+      {"a.c",
+       "a\xFF"
+       "c",
+       0, "a?c"},
+      {"(\\d)",
+       "\x81"
+       "0",
+       1, "0"},  // a lead byte before no trail byte stands alone
+      {"..", "\x81\x40\x81", 0, "\x81\x40?"},
+      {"(\xD6\xD0)", "\xD6\xD0\xFF", 1, "\xD6\xD0"},
+      {"(\xD6\xD0)", "\xFF\xD6\xD0", 1, "\xD6\xD0"},
+      {"(a)|(b)", "b", 1, ""},  // a group that took no part
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.pattern) + " over " + c.text);
+    RegexObject object;
+    Text text = c.text;
+    ASSERT_TRUE(object.find_matches(c.pattern, text));
+    text.assign(text.size(), 'x');  // the object keeps its own searched text
+    EXPECT_EQ(c.group == 0 ? object.match_text(1) : object.submatch_text(1, c.group), c.want);
+  }
+}
+
 TEST(RegexObject, PositionsAreByteOffsetsLookedUpFromTheFirstIndex) {
   struct Case {
     const char* pattern;
