@@ -52,64 +52,52 @@ std::optional<size_t> two_byte_units(std::u16string_view units, size_t first, si
   return count;
 }
 
-// Finds the byte offset of a unit from the last one found, counting the units between them.
-class UnitWalk {
- public:
-  explicit UnitWalk(std::u16string_view units) : units_(units) {}
-
-  // Nothing when a unit between the last one and this one is no character.
-  std::optional<int32_t> byte_of(size_t unit) {
-    const size_t first = std::min(unit, unit_);
-    const size_t last = std::max(unit, unit_);
-    const std::optional<size_t> wide = two_byte_units(units_, first, last);
-    if (!wide) return std::nullopt;
-    byte_ = unit >= unit_ ? byte_ + (last - first) + *wide : byte_ - (last - first) - *wide;
-    unit_ = unit;
-    return static_cast<int32_t>(byte_);
-  }
-
- private:
-  std::u16string_view units_;
-  size_t unit_ = 0;
-  size_t byte_ = 0;
-};
-
 }  // namespace
 
-std::optional<std::vector<BytePiece>> verbatim_byte_pieces(std::u16string_view units,
-                                                           const RegexMatchCollection& matches) {
-  std::vector<BytePiece> pieces;
-  if (matches.matches.empty()) return pieces;
-  const size_t groups = matches.matches.front().sub_matches.size();
-  pieces.reserve(matches.matches.size() * (1 + groups));
-  UnitWalk walk(units);
-  // Walked to in order of position where groups follow one another inside their match; the
-  // walk turns back for a group that lies elsewhere, at the cost of the way back.
-  const auto byte_piece = [&walk](const TextPiece& piece) -> std::optional<BytePiece> {
-    const std::optional<int32_t> first = walk.byte_of(static_cast<size_t>(piece.first_index));
-    if (!first) return std::nullopt;
-    const std::optional<int32_t> end =
-        walk.byte_of(static_cast<size_t>(piece.first_index + piece.length));
-    if (!end) return std::nullopt;
-    return BytePiece{*first, *end - *first};
-  };
-  for (const RegexMatch& match : matches.matches) {
-    const size_t first = pieces.size();
-    const std::optional<int32_t> start = walk.byte_of(static_cast<size_t>(match.first_index));
-    if (!start) return std::nullopt;
-    pieces.push_back({*start, 0});
-    for (const TextPiece& group : match.sub_matches) {
-      // An unset group is no piece of the text; it reads as empty.
-      const std::optional<BytePiece> bytes = group == TextPiece{} ? BytePiece{} : byte_piece(group);
-      if (!bytes) return std::nullopt;
-      pieces.push_back(*bytes);
-    }
-    const std::optional<int32_t> end =
-        walk.byte_of(static_cast<size_t>(match.first_index + match.length));
-    if (!end) return std::nullopt;
-    pieces[first].length = *end - *start;
+std::optional<int32_t> GbkPieceFinder::byte_of(size_t unit) {
+  const size_t first = std::min(unit, unit_);
+  const size_t last = std::max(unit, unit_);
+  const std::optional<size_t> wide = two_byte_units(units_, first, last);
+  if (!wide) return std::nullopt;
+  byte_ = unit >= unit_ ? byte_ + (last - first) + *wide : byte_ - (last - first) - *wide;
+  unit_ = unit;
+  return static_cast<int32_t>(byte_);
+}
+
+std::optional<BytePiece> GbkPieceFinder::byte_piece(const TextPiece& piece) {
+  // An unset group is no piece of the text; it reads as empty.
+  if (piece == TextPiece{}) return BytePiece{};
+  const std::optional<int32_t> first = byte_of(static_cast<size_t>(piece.first_index));
+  if (!first) return std::nullopt;
+  const std::optional<int32_t> end = byte_of(static_cast<size_t>(piece.first_index + piece.length));
+  if (!end) return std::nullopt;
+  return BytePiece{*first, *end - *first};
+}
+
+// The walk goes in order of position where groups follow one another inside their match: the
+// match's start, its groups, its end. It turns back for a group that lies elsewhere, at the cost
+// of the way back.
+void GbkPieceFinder::add(const RegexMatch& match) {
+  if (!verbatim_) return;
+  const size_t first = pieces_.size();
+  const std::optional<int32_t> start = byte_of(static_cast<size_t>(match.first_index));
+  verbatim_ = start.has_value();
+  pieces_.push_back({start.value_or(0), 0});
+  for (const TextPiece& group : match.sub_matches) {
+    if (!verbatim_) return;
+    const std::optional<BytePiece> bytes = byte_piece(group);
+    verbatim_ = bytes.has_value();
+    pieces_.push_back(bytes.value_or(BytePiece{}));
   }
-  return pieces;
+  if (!verbatim_) return;
+  const std::optional<int32_t> end = byte_of(static_cast<size_t>(match.first_index + match.length));
+  verbatim_ = end.has_value();
+  pieces_[first].length = end.value_or(0) - pieces_[first].first_byte;
+}
+
+std::optional<std::vector<BytePiece>> GbkPieceFinder::pieces() && {
+  if (!verbatim_) return std::nullopt;
+  return std::move(pieces_);
 }
 
 }  // namespace regex

@@ -212,8 +212,8 @@ class Pcre2RegexComponent : public RegexComponent {
   void set_pattern(std::u16string pattern) override { pattern_ = std::move(pattern); }
   const std::u16string& pattern() const override { return pattern_; }
 
-  std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text,
-                                                      SearchedText kind) override {
+  std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text, SearchedText kind,
+                                                      const MatchSeen& seen) override {
     // A decoded page holds no surrogate and no character that folds to an ASCII letter, so
     // where the pattern folds case in ASCII only, code units are characters.
     const bool by_character =
@@ -231,6 +231,7 @@ class Pcre2RegexComponent : public RegexComponent {
           for (size_t group = 1; group < offsets.size() / 2; ++group) {
             match.sub_matches.push_back(group_piece(offsets, group));
           }
+          if (seen) seen(match);
           matches->matches.push_back(std::move(match));
         });
     if (end == SearchEnd::kInvalidText) return nullptr;

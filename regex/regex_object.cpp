@@ -60,13 +60,13 @@ bool RegexObject::find_matches(const Text& pattern, const Text& text,
                            .global = find_all.value_or(true)});
   component_->set_pattern(
       units_of(quote_escape != 0 ? replace_in_text(pattern, kQuoteMarker, "\"") : pattern));
-  // Decoded into storage of the text's size, so that the units are written in place.
-  std::u16string units;
-  units.reserve(text.size());
-  decode_to_utf16(text, kAnsiCodePage, units);
-  matches_ = component_->execute(units, SearchedText::kDecodedGbk);
+  std::u16string units = units_of(text);
+  // Each match's bytes are found while the engine has just read its units.
+  GbkPieceFinder finder(units);
+  matches_ = component_->execute(units, SearchedText::kDecodedGbk,
+                                 [&finder](const RegexMatch& match) { finder.add(match); });
   if (!matches_) return false;
-  if (auto pieces = verbatim_byte_pieces(units, *matches_)) {
+  if (auto pieces = std::move(finder).pieces()) {
     byte_pieces_ = std::make_shared<const std::vector<BytePiece>>(std::move(*pieces));
   } else {
     searched_units_ = std::move(units);
