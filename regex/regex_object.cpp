@@ -17,6 +17,7 @@ using text::Text;
 
 namespace {
 
+constexpr size_t kBytesKeptFrom = 1 << 20;
 constexpr size_t kKeptSlackBytes = 4096;
 
 Text text_of(std::u16string_view units) { return encode_from_utf16(units, kAnsiCodePage); }
@@ -45,14 +46,27 @@ bool RegexObject::find_matches(const Text& pattern, const Text& text,
   component_.reset();
   matches_.reset();
   byte_pieces_.reset();
-  searched_units_ = std::u16string();
-  // The storage of the last text is reused unless far larger: a page of several megabytes is
-  // not held through the small pages after it.
-  if (searched_text_.capacity() > 2 * text.size() + kKeptSlackBytes) Text().swap(searched_text_);
-  searched_text_.assign(text);
   searched_text_as_gbk_.reset();
+  // A page of ordinary size is kept as the engine saw it, in the storage of the last one:
+  // finding the bytes of every piece would take longer than the search, to save little room.
+  // A large page is kept as given, in its own storage unless that is far larger than the page,
+  // so that a page of several megabytes is not held through the small pages after it.
+  const bool keeps_bytes = text.size() >= kBytesKeptFrom;
+  std::u16string units;
+  if (keeps_bytes) {
+    std::u16string().swap(searched_units_);
+    if (searched_text_.capacity() > 2 * text.size() + kKeptSlackBytes) Text().swap(searched_text_);
+    searched_text_.assign(text);
+    units = units_of(text);
+  } else {
+    Text().swap(searched_text_);
+    decode_to_utf16(text, kAnsiCodePage, searched_units_);
+  }
   component_ = make_component_ ? make_component_() : nullptr;
-  if (!component_) return false;
+  if (!component_) {
+    if (keeps_bytes) searched_units_ = std::move(units);
+    return false;
+  }
 
   // "." keeps stopping at a line feed: there is no option for it, the engine decides.
   component_->set_options({.ignore_case = ignore_case,
@@ -60,18 +74,22 @@ bool RegexObject::find_matches(const Text& pattern, const Text& text,
                            .global = find_all.value_or(true)});
   component_->set_pattern(
       units_of(quote_escape != 0 ? replace_in_text(pattern, kQuoteMarker, "\"") : pattern));
-  std::u16string units = units_of(text);
+  if (!keeps_bytes) {
+    matches_ = component_->execute(searched_units_, SearchedText::kDecodedGbk);
+    return matches_ != nullptr && matches_->complete;
+  }
   // Each match's bytes are found while the engine has just read its units.
   GbkPieceFinder finder(units);
   matches_ = component_->execute(units, SearchedText::kDecodedGbk,
                                  [&finder](const RegexMatch& match) { finder.add(match); });
-  if (!matches_) return false;
-  if (auto pieces = std::move(finder).pieces()) {
+  std::optional<std::vector<BytePiece>> pieces;
+  if (matches_) pieces = std::move(finder).pieces();
+  if (pieces) {
     byte_pieces_ = std::make_shared<const std::vector<BytePiece>>(std::move(*pieces));
   } else {
     searched_units_ = std::move(units);
   }
-  return matches_->complete;
+  return matches_ != nullptr && matches_->complete;
 }
 
 Text RegexObject::current_pattern() const {
@@ -80,8 +98,7 @@ Text RegexObject::current_pattern() const {
 
 Text RegexObject::replace_matches(const Text& replacement) {
   if (!component_) return {};
-  return text_of(
-      component_->replace(units_of(searched_text_), units_of(replacement)).value_or(u""));
+  return text_of(component_->replace(searched_units(), units_of(replacement)).value_or(u""));
 }
 
 int32_t RegexObject::match_count() const {
@@ -108,6 +125,10 @@ Text RegexObject::submatch_text(int32_t match, int32_t group, int32_t* position)
 int32_t RegexObject::submatch_count() const {
   const RegexMatch* first = match_at(1);
   return first ? static_cast<int32_t>(first->sub_matches.size()) : 0;
+}
+
+std::u16string RegexObject::searched_units() const {
+  return byte_pieces_ ? units_of(searched_text_) : searched_units_;
 }
 
 Text RegexObject::text_of_piece(size_t match, size_t piece, const TextPiece& units) const {
@@ -137,7 +158,7 @@ const RegexMatch* RegexObject::match_at(int32_t match) const {
 int32_t RegexObject::position_in_searched_text(const Text& found, const RegexMatch* match) const {
   const bool ignore_case = component_ && !component_->options().ignore_case;
   const int32_t start = match ? match->first_index : 0;
-  if (!searched_text_as_gbk_) searched_text_as_gbk_ = text_of(units_of(searched_text_));
+  if (!searched_text_as_gbk_) searched_text_as_gbk_ = text_of(searched_units());
   return find_in_text(*searched_text_as_gbk_, found, start, ignore_case) - 1;
 }
 

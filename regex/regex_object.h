@@ -51,6 +51,8 @@ class RegexObject {
   // The byte offset of found in the searched text, looked for from the match's first index.
   int32_t position_in_searched_text(const text::Text& found, const RegexMatch* match) const;
 
+  // The last searched text as the engine saw it.
+  std::u16string searched_units() const;
   // The text of a piece of the last search: its bytes in the searched text where they are its
   // text, else its units encoded again.
   text::Text text_of_piece(size_t match, size_t piece, const TextPiece& units) const;
@@ -60,11 +62,11 @@ class RegexObject {
   // before any search and after a failed one.
   std::shared_ptr<RegexComponent> component_;
   std::shared_ptr<const RegexMatchCollection> matches_;
-  // The text of the last search as given. The engine searches its UTF-16 form, which takes
-  // twice its size; once the matches are found, each match and group is kept as the bytes it
-  // covers here (one piece for each match, then each group), shared with copies, and the UTF-16
-  // form is given up. Only a text with a sequence that decodes to no character keeps its UTF-16
-  // form, in which that sequence reads as "?".
+  // The text of the last search as the engine saw it, in UTF-16, which takes twice the room of
+  // its GBK bytes. A large text is kept as given instead once the matches are found, each match
+  // and group as the bytes it covers there (one piece for each match, then each group), shared
+  // with copies, unless a sequence that decodes to no character, which reads as "?", stands
+  // before a piece's end: such a text keeps its UTF-16 form too.
   text::Text searched_text_;
   std::shared_ptr<const std::vector<BytePiece>> byte_pieces_;
   std::u16string searched_units_;

@@ -228,13 +228,20 @@ TEST(RegexObject, PiecesReadAsTheirTextWhateverTheBytesAroundThem) {
       {"(\xD6\xD0)", "\xFF\xD6\xD0", 1, "\xD6\xD0"},
       {"(a)|(b)", "b", 1, ""},  // a group that took no part
   };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(std::string(c.pattern) + " over " + c.text);
-    RegexObject object;
-    Text text = c.text;
-    ASSERT_TRUE(object.find_matches(c.pattern, text));
-    text.assign(text.size(), 'x');  // the object keeps its own searched text
-    EXPECT_EQ(c.group == 0 ? object.match_text(1) : object.submatch_text(1, c.group), c.want);
+  // A large text is kept as its bytes, a small one as UTF-16: each reads the same.
+  for (const size_t lines_before : {0, 2 << 20}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(c.pattern) + " over " + c.text);
+      RegexObject object;
+      Text text = Text(lines_before, '\n') + c.text;
+      ASSERT_TRUE(object.find_matches(c.pattern, text));
+      text.assign(text.size(), 'x');  // the object keeps its own searched text
+      EXPECT_EQ(c.group == 0 ? object.match_text(1) : object.submatch_text(1, c.group), c.want);
+      RegexObject small;
+      ASSERT_TRUE(small.find_matches(c.pattern, c.text));
+      EXPECT_EQ(object.replace_matches("<$&>"),
+                Text(lines_before, '\n') + small.replace_matches("<$&>"));
+    }
   }
 }
 
