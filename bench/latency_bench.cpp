@@ -1,9 +1,11 @@
 // Times clicks as a user far from the forum feels them: the demo forum over HTTPS, with a
 // certificate authority made for the run, behind a relay that delays each direction by 25 ms.
-// Ten listing pages are loaded in a row, and a title search (the form's POST, the redirection
-// it answers with, the result page) is made, each by fetch_web_page as the program's handlers
-// call it, through one client. The curl command-line tool, reusing one connection for the same
-// requests in the same run, gives the floor: one round trip plus the transfer per request. The
+// Ten listing pages are loaded in a row by fetch_web_page as the program's handlers call it,
+// through one client. The program's own handlers, over a fake window, start up (a new client
+// lists page 1), make a title search (the form's POST, the redirection it answers with, the
+// result page) and turn a page of its results. The curl command-line tool making the same
+// requests in the same run gives the floor: one round trip plus the transfer per request, on a
+// connection it keeps, and for the start-up the handshakes of a new connection before it. The
 // connections and full TLS handshakes the forum saw are counted for every run of ten loads.
 
 #include <benchmark/benchmark.h>
@@ -19,7 +21,12 @@
 #include "bench/delay_relay.h"
 #include "demo_forum/demo_forum_server.h"
 #include "demo_forum/demo_site.h"
+#include "forum/board_listing.h"
+#include "forum/forum_context.h"
 #include "forum/forum_site.h"
+#include "forum/program_state.h"
+#include "forum/title_search.h"
+#include "testing/fake_window.h"
 #include "testing/loopback_fixtures.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
@@ -32,17 +39,22 @@ using demo_forum::build_demo_site;
 using demo_forum::DemoForumServer;
 using demo_forum::DemoSite;
 using demo_forum::FormHashCheck;
+using forum::ForumContext;
+using forum::ProgramState;
 using forum::search_form_body;
+using forum::search_result_page_url;
+using forum::set_forum_base_url;
+using test_support::FakeWindow;
 using test_support::test_certificates;
 using test_support::TestCertificates;
 using text::ByteBuffer;
-using text::bytes_to_text;
 using text::split_at;
 using text::Text;
 using text::url_encode;
 using web::CurlInternetClient;
 using web::fetch_web_page;
 using web::keep_body_memory_warm;
+using window::Control;
 
 namespace {
 
@@ -156,30 +168,57 @@ void BM_CurlTenListingLoads(benchmark::State& state) {
 }
 BENCHMARK(BM_CurlTenListingLoads)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The requests of a search as the search handler makes them: the form, answered with a
-// redirection to the new search's first result page, then that page. Returns the result page's
-// address; empty when the search failed.
-std::string search(CurlInternetClient& client) {
-  const web::WebResult posted =
-      fetch_web_page(client, {.url = g_forum->base + "/search.php?searchsubmit=yes",
-                              .method = web::Method::kPost,
-                              .text_body = search_form_body(url_encode(kKeyword), {}),
-                              .no_redirect = true});
-  const std::string& head = posted.raw_headers;
-  const size_t location = head.find("\r\nLocation: ");
-  if (location == std::string::npos) return {};
-  const size_t start = location + 12;
-  const std::string result_url = head.substr(start, head.find("\r\n", start) - start);
-  return fetch_web_page(client, {.url = result_url}).body.empty() ? std::string() : result_url;
-}
+// The program's handlers over a fake window, with a client of their own.
+struct Program {
+  CurlInternetClient client{{.ca_file = g_forum->authority}};
+  ProgramState state;
+  FakeWindow window;
+  ForumContext forum{state, window, client};
 
+  size_t rows() const { return window.rows().size(); }
+  void search() {
+    window.control(Control::kSearchKeywordBox).text = kKeyword;
+    forum::run_title_search(forum);
+  }
+};
+
+// From a new client to page 1's rows listed, as the program starts: the handshakes of a new
+// connection, then the one request that gives both the page count and the rows.
+void BM_StartUp(benchmark::State& state) {
+  for (auto _ : state) {
+    Program program;
+    const auto start = Clock::now();
+    forum::show_board_page_count(program.forum);
+    state.SetIterationTime(seconds_since(start));
+    if (program.rows() == 0) state.SkipWithError("page 1 listed no rows");
+  }
+}
+BENCHMARK(BM_StartUp)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The same request from a new curl process, which opens its connection as the program does.
+void BM_CurlStartUp(benchmark::State& state) {
+  const std::string request = curl_request(listing_url(1));
+  for (auto _ : state) {
+    const std::vector<double> times = curl_times(request);
+    if (times.size() != 1) {
+      state.SkipWithError("curl failed");
+      break;
+    }
+    state.SetIterationTime(times[0]);
+  }
+}
+BENCHMARK(BM_CurlStartUp)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A new search by the search handler on the connection page 1 opened: the form, answered with
+// a redirection to the new search's first result page, then that page.
 void BM_Search(benchmark::State& state) {
-  CurlInternetClient client({.ca_file = g_forum->authority});
-  fetch_web_page(client, {.url = listing_url(1)});
+  Program program;
+  forum::show_board_page_count(program.forum);
   for (auto _ : state) {
     const auto start = Clock::now();
-    if (search(client).empty()) state.SkipWithError("the search failed");
+    program.search();
     state.SetIterationTime(seconds_since(start));
+    if (program.rows() == 0) state.SkipWithError("the search listed no rows");
   }
 }
 BENCHMARK(BM_Search)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -201,6 +240,45 @@ void BM_CurlSearch(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CurlSearch)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Page turns of a search's results by the handlers, forward and back between pages 1 and 2.
+void BM_SearchPageTurn(benchmark::State& state) {
+  Program program;
+  forum::show_board_page_count(program.forum);
+  program.search();
+  bool forward = true;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    forward ? forum::next_search_page(program.forum) : forum::previous_search_page(program.forum);
+    state.SetIterationTime(seconds_since(start));
+    if (program.rows() == 0) state.SkipWithError("the page turn listed no rows");
+    forward = !forward;
+  }
+}
+BENCHMARK(BM_SearchPageTurn)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+
+// The same result page from curl on the connection a first page opened.
+void BM_CurlSearchPageTurn(benchmark::State& state) {
+  Program program;
+  forum::show_board_page_count(program.forum);
+  program.search();
+  const std::string result_address = program.state.search_result_address;
+  if (result_address.empty()) {
+    state.SkipWithError("the search failed");
+    return;
+  }
+  const std::string requests = curl_request(listing_url(1)) + " --next" +
+                               curl_request(search_result_page_url(result_address, 2));
+  for (auto _ : state) {
+    const std::vector<double> times = curl_times(requests);
+    if (times.size() != 2) {
+      state.SkipWithError("curl failed");
+      break;
+    }
+    state.SetIterationTime(times[1]);
+  }
+}
+BENCHMARK(BM_CurlSearchPageTurn)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 
 // Of all runs, the one whose later loads were fastest on average, as the other benchmarks
 // report their fastest run.
@@ -237,6 +315,7 @@ int main(int argc, char** argv) {
               certificates.authority};
   g_forum = &forum;
   const DemoSite site = build_demo_site(forum.base);
+  set_forum_base_url(forum.base);
   // The benchmark times the requests, not the form token: the fixed one is taken.
   std::thread serving([&] {
     server.serve(site, {.form_hash_check = FormHashCheck::kFixedToken,
@@ -249,8 +328,14 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   print_ten_loads("latency_listing_ours", g_ours);
   print_ten_loads("latency_listing_curl", g_curl);
+  print_result("latency_startup_ours", reporter.seconds["BM_StartUp/iterations:5/manual_time"]);
+  print_result("latency_startup_curl", reporter.seconds["BM_CurlStartUp/iterations:5/manual_time"]);
   print_result("latency_search_ours", reporter.seconds["BM_Search/iterations:5/manual_time"]);
   print_result("latency_search_curl", reporter.seconds["BM_CurlSearch/iterations:5/manual_time"]);
+  print_result("latency_page_turn_ours",
+               reporter.seconds["BM_SearchPageTurn/iterations:6/manual_time"]);
+  print_result("latency_page_turn_curl",
+               reporter.seconds["BM_CurlSearchPageTurn/iterations:6/manual_time"]);
   benchmark::Shutdown();
   server.stop();
   serving.join();

@@ -43,7 +43,10 @@ function secondsPerRun(run, rounds = 5, minSeconds = 0.5) {
 }
 
 const folder = process.argv[2];
-const pattern = new RegExp(fs.readFileSync(`${folder}/pattern.txt`, 'utf8'), 'gim');
+// JavaScript has no possessive repeat. The pattern's one, a link text read up to the link's end,
+// finds the same text as the plain greedy repeat: a shorter text is never followed by "</a>".
+const source = fs.readFileSync(`${folder}/pattern.txt`, 'utf8').replaceAll(')*+', ')*');
+const pattern = new RegExp(source, 'gim');
 const decoder = new TextDecoder('gbk');
 for (const [label, name] of PAGES) {
   const bytes = fs.readFileSync(`${folder}/${name}`);

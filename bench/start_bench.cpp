@@ -3,7 +3,7 @@
 // program as main.cpp does and reports once the window is exposed. A bare Qt window shown by
 // the same kind of child is the floor that any Qt program pays, the peer of this figure.
 // Children of both kinds also report their resident memory once shown, the program's again
-// after it has loaded a page of 5,000 rows.
+// after it has loaded a page of 5,000 rows and once more after a page of 20 rows that follows.
 //
 //   start_bench [--benchmark_...]   runs both and prints the figures
 //   start_bench --child program|program-memory PORT | --child bare|bare-memory
@@ -60,9 +60,11 @@ void report_shown(bool ok) {
 }
 
 constexpr int kLargePageRows = 5000;
+constexpr int kSmallPageRows = 20;
 
-// With memory, writes the resident kilobytes once shown and once a page of kLargePageRows rows
-// is in the list, instead of reporting the window shown.
+// With memory, writes the resident kilobytes once shown, once a page of kLargePageRows rows is
+// in the list and once a page of kSmallPageRows rows has replaced it, instead of reporting the
+// window shown.
 int run_program_child(int argc, char** argv, int port, bool memory) {
   keep_body_memory_warm();
   const std::unique_ptr<CurlInternetClient> internet = client_for_bench_forum(port);
@@ -85,15 +87,20 @@ int run_program_child(int argc, char** argv, int port, bool memory) {
     return 0;
   }
   const long started = status_kilobytes("VmRSS");
-  // The large page is served under its row count, beyond the board's total, which would
-  // otherwise lower the page asked for to the last one.
-  services.write_text(Control::kListingTotalLabel, Property::kText, {});
-  services.write_text(Control::kListingPageBox, Property::kText, std::to_string(kLargePageRows));
-  // Clicked as a user clicks, so the load runs as the window runs every handler.
-  qobject_cast<QAbstractButton*>(window.control(Control::kListingJumpButton))->click();
-  QApplication::processEvents();
-  if (!shown || services.row_count(Control::kThreadList) != kLargePageRows) return 1;
-  std::printf("%ld %ld\n", started, status_kilobytes("VmRSS"));
+  // Each page is served under its row count, beyond the board's total, which would otherwise
+  // lower the page asked for to the last one. Clicked as a user clicks, so the load runs as the
+  // window runs every handler.
+  const auto load = [&](int rows) {
+    services.write_text(Control::kListingTotalLabel, Property::kText, {});
+    services.write_text(Control::kListingPageBox, Property::kText, std::to_string(rows));
+    qobject_cast<QAbstractButton*>(window.control(Control::kListingJumpButton))->click();
+    QApplication::processEvents();
+    return services.row_count(Control::kThreadList) == rows;
+  };
+  if (!shown || !load(kLargePageRows)) return 1;
+  const long large_page_listed = status_kilobytes("VmRSS");
+  if (!load(kSmallPageRows)) return 1;
+  std::printf("%ld %ld %ld\n", started, large_page_listed, status_kilobytes("VmRSS"));
   return 0;
 }
 
@@ -207,9 +214,10 @@ int main(int argc, char** argv) {
                reporter.seconds["BM_StartBareQtWindow/iterations:20/manual_time"]);
   const std::vector<long> program = resident_kilobytes("program-memory " + std::to_string(g_port));
   const std::vector<long> bare = resident_kilobytes("bare-memory");
-  if (program.size() == 2 && bare.size() == 1) {
+  if (program.size() == 3 && bare.size() == 1) {
     print_result("memory_program_started", static_cast<double>(program[0]) * 1024);
     print_result("memory_program_5000_rows", static_cast<double>(program[1]) * 1024);
+    print_result("memory_program_20_rows_after", static_cast<double>(program[2]) * 1024);
     print_result("memory_bare_qt_window", static_cast<double>(bare[0]) * 1024);
   }
   print_result("memory_page_5000_rows",

@@ -47,6 +47,10 @@ Text words_of(const Text& html) {
 }  // namespace
 
 Text forum_message(RegexObject& regex, const Text& page) {
+  // A page of rows has no message box: looking for its opening first spares a large page the
+  // search, which costs its decoding.
+  static const Text box_opening = R"(<div id="messagetext")";
+  if (text::find_in_text(page, box_opening, 1, true) < 1) return {};
   if (!regex.find_matches(forum_message_pattern(), page, {}, {}, false) ||
       regex.match_count() == 0) {
     return {};

@@ -12,6 +12,7 @@
 #include <span>
 #include <utility>
 
+#include "regex/any_character.h"
 #include "regex/case_folding_scope.h"
 #include "regex/regex_component.h"
 #include "regex/replacement_expansion.h"
@@ -58,8 +59,9 @@ PCRE2_SPTR code_units(std::u16string_view s) { return reinterpret_cast<PCRE2_SPT
 
 // Options that make PCRE2 read patterns as JavaScript-style engines do: \uXXXX escapes, a
 // back reference to an unset group matching empty, "[]" as a class that matches nothing, and
-// "$" at the very end only unless multi-line. No DOTALL, so "." stops at CR and LF, and no UCP,
-// so \d, \w and \s stay ASCII. Without by_character, PCRE2 reads pattern and text as code units.
+// "$" at the very end only unless multi-line. CR, LF and CR LF are line breaks to "^" and "$";
+// "." is written as "[^\n]", which passes a CR. No UCP, so \d, \w and \s stay ASCII. Without
+// by_character, PCRE2 reads pattern and text as code units.
 std::optional<CompiledPattern> compile(std::u16string_view pattern, bool ignore_case,
                                        bool multiline, bool by_character) {
   uint32_t options =
@@ -75,7 +77,8 @@ std::optional<CompiledPattern> compile(std::u16string_view pattern, bool ignore_
   int error_code = 0;
   PCRE2_SIZE error_offset = 0;
   CompiledPattern compiled;
-  compiled.code.reset(pcre2_compile(code_units(pattern), pattern.size(), options, &error_code,
+  const std::u16string written = with_dot_as_any_but_line_feed(pattern);
+  compiled.code.reset(pcre2_compile(code_units(written), written.size(), options, &error_code,
                                     &error_offset, compile_context.get()));
   if (!compiled.code) return std::nullopt;
   compiled.match_data.reset(pcre2_match_data_create_from_pattern(compiled.code.get(), nullptr));
@@ -209,8 +212,8 @@ class Pcre2RegexComponent : public RegexComponent {
   void set_pattern(std::u16string pattern) override { pattern_ = std::move(pattern); }
   const std::u16string& pattern() const override { return pattern_; }
 
-  std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text,
-                                                      SearchedText kind) override {
+  std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text, SearchedText kind,
+                                                      const MatchSeen& seen) override {
     // A decoded page holds no surrogate and no character that folds to an ASCII letter, so
     // where the pattern folds case in ASCII only, code units are characters.
     const bool by_character =
@@ -228,6 +231,7 @@ class Pcre2RegexComponent : public RegexComponent {
           for (size_t group = 1; group < offsets.size() / 2; ++group) {
             match.sub_matches.push_back(group_piece(offsets, group));
           }
+          if (seen) seen(match);
           matches->matches.push_back(std::move(match));
         });
     if (end == SearchEnd::kInvalidText) return nullptr;

@@ -47,9 +47,20 @@ TEST(Pcre2RegexComponent, ReadsPatternsAsScriptingEnginesDo) {
     const char* want;  // match values with their first indexes; "failed" when execute fails
   };
   const Case kCases[] = {
-      {{u"ab"}, u"中文ab", "ab@2"},           // first indexes count UTF-16 units
-      {{u"x"}, u"\U0001F600x", "x@2"},        // a surrogate pair counts two
-      {{u"a.b"}, u"a\nb a\rb a-b", "a-b@8"},  // "." stops at line breaks
+      {{u"ab"}, u"中文ab", "ab@2"},                  // first indexes count UTF-16 units
+      {{u"x"}, u"\U0001F600x", "x@2"},               // a surrogate pair counts two
+      {{u"a.b"}, u"a\nb a\rb a-b", "a\rb@4 a-b@8"},  // "." passes a CR, stops at a line feed
+      {{u"a..b"}, u"a\r\nb a\r-b", "a\r-b@5"},       // ... so a CR LF is never crossed
+      {{u".", false, false, false}, u"\r\n", "\r@0"},
+      {{u"[.]\\.\\Q.\\E"}, u"a\r\r\r...", "...@4"},  // "." as itself stays a full stop
+      {{u"[^]]."}, u"a]\r", "a]\r@0"},               // "[^]" is a whole class: its "." is outside
+      {{u"[[:punct:].]"}, u"\r.", ".@1"},            // a POSIX class leaves its class open
+      {{u"\\c."}, u"\x6Ex", "\x6E@0"},               // "\c." names the control code of "."
+      {{u"^\\w", false, true}, u"a\rb\nc\r\nd\r", "a@0 b@2 c@4 d@7"},  // after CR, LF, CR LF
+      {{u"\\w$", false, true}, u"a\rb\nc\r\nd\r", "a@0 b@2 c@4 d@7"},  // before them
+      {{u"^$", false, true}, u"\r\n\r\n", "@0 @1 @2 @3"},  // not after the last line break
+      {{u"^.", false, true}, u"a\rb\nc\r\nd", "a@0 b@2 c@4 d@7"},
+      {{u"\\w.$", false, true}, u"ab\rc\r\nd", "ab@0 c\r@3"},
       {{u"a[\\s|\\S]b"}, u"a\nb", "a\nb@0"},
       {{u"x*"}, u"axxb", "@0 xx@1 @3 @4"},           // an empty match moves the next search one on
       {{u""}, u"\U0001F600", "@0 @2"},               // ... by a whole character
@@ -74,12 +85,12 @@ TEST(Pcre2RegexComponent, ReadsPatternsAsScriptingEnginesDo) {
   }
 }
 
-TEST(Pcre2RegexComponent, DotNeverMatchesALineBreakAndOptionsStartOff) {
+TEST(Pcre2RegexComponent, DotNeverMatchesALineFeedAndOptionsStartOff) {
   auto component = component_for({u"A.B"});
   EXPECT_EQ(component->options(),
             (RegexOptions{.ignore_case = false, .multiline = false, .global = true}));
-  const std::u16string text = u"A\nB a-b A-B";
-  EXPECT_EQ(described(*component->execute(text), text), "A-B@8");
+  const std::u16string text = u"A\nB a-b A-B A\rB";
+  EXPECT_EQ(described(*component->execute(text), text), "A-B@8 A\rB@12");
   EXPECT_EQ(make_pcre2_regex_component()->options(), RegexOptions{});
 }
 

@@ -60,8 +60,9 @@ struct RegexOptions {
 };
 
 // A regular-expression engine that behaves as the scripting engine the forum's patterns were
-// written for: JavaScript-style patterns, "." never matching a line break whatever the options
-// (that engine has no option for it), options set before a search. Every failure is quiet.
+// written for: JavaScript-style patterns, "." matching every character but a line feed whatever
+// the options (that engine has no option for it; a CR is an ordinary character to it), options
+// set before a search. Every failure is quiet.
 class RegexComponent {
  public:
   virtual ~RegexComponent() = default;
@@ -72,13 +73,20 @@ class RegexComponent {
   virtual void set_pattern(std::u16string pattern) = 0;
   virtual const std::u16string& pattern() const = 0;
 
-  // The matches of the pattern in text: all of them when global, else the first only. Null
-  // when the pattern is rejected or the text is not valid UTF-16; not complete when the search
-  // ran past the engine's bounds.
+  // Called with each match as the search finds it, while the text around it is fresh in memory.
+  using MatchSeen = std::function<void(const RegexMatch&)>;
+
+  // The matches of the pattern in text: all of them when global, else the first only, each
+  // also handed to seen (when given) as it is found. Null when the pattern is rejected or the
+  // text is not valid UTF-16; not complete when the search ran past the engine's bounds.
   virtual std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text,
-                                                              SearchedText kind) = 0;
+                                                              SearchedText kind,
+                                                              const MatchSeen& seen) = 0;
+  std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text, SearchedText kind) {
+    return execute(text, kind, {});
+  }
   std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text) {
-    return execute(text, SearchedText::kAnyUtf16);
+    return execute(text, SearchedText::kAnyUtf16, {});
   }
 
   // text with the matches that execute would find replaced by replacement, in which $1..$99,

@@ -17,13 +17,12 @@ using text::Text;
 
 namespace {
 
+constexpr size_t kBytesKeptFrom = 1 << 20;
+constexpr size_t kKeptSlackBytes = 4096;
+
 Text text_of(std::u16string_view units) { return encode_from_utf16(units, kAnsiCodePage); }
 
 std::u16string units_of(const Text& text) { return decode_to_utf16(text, kAnsiCodePage); }
-
-Text text_of_piece(std::u16string_view searched, int32_t first_index, int32_t length) {
-  return text_of(searched.substr(static_cast<size_t>(first_index), static_cast<size_t>(length)));
-}
 
 }  // namespace
 
@@ -32,8 +31,9 @@ RegexObject::RegexObject(RegexComponentFactory make_component)
 
 RegexObject::~RegexObject() = default;
 
-// Every field is either a shared handle (component, matches) or a value (searched text), so
-// the member-wise copy is the copy promised: shared engine and matches, own searched text.
+// Every field is either a shared handle (component, matches, their pieces) or a value (searched
+// text), so the member-wise copy is the copy promised: shared engine and matches, own searched
+// text.
 RegexObject RegexObject::copy() const { return *this; }
 
 bool RegexObject::find_matches(const Text& pattern, const Text& text,
@@ -45,18 +45,50 @@ bool RegexObject::find_matches(const Text& pattern, const Text& text,
 
   component_.reset();
   matches_.reset();
-  component_ = make_component_ ? make_component_() : nullptr;
-  decode_to_utf16(text, kAnsiCodePage, searched_text_);
+  byte_pieces_.reset();
   searched_text_as_gbk_.reset();
-  if (!component_) return false;
+  // A page of ordinary size is kept as the engine saw it, in the storage of the last one:
+  // finding the bytes of every piece would take longer than the search, to save little room.
+  // A large page is kept as given, in its own storage unless that is far larger than the page,
+  // so that a page of several megabytes is not held through the small pages after it.
+  const bool keeps_bytes = text.size() >= kBytesKeptFrom;
+  std::u16string units;
+  if (keeps_bytes) {
+    std::u16string().swap(searched_units_);
+    if (searched_text_.capacity() > 2 * text.size() + kKeptSlackBytes) Text().swap(searched_text_);
+    searched_text_.assign(text);
+    units = units_of(text);
+  } else {
+    Text().swap(searched_text_);
+    decode_to_utf16(text, kAnsiCodePage, searched_units_);
+  }
+  component_ = make_component_ ? make_component_() : nullptr;
+  if (!component_) {
+    if (keeps_bytes) searched_units_ = std::move(units);
+    return false;
+  }
 
-  // "." keeps stopping at line breaks: there is no option for it, the engine decides.
+  // "." keeps stopping at a line feed: there is no option for it, the engine decides.
   component_->set_options({.ignore_case = ignore_case,
                            .multiline = multi_line.value_or(true),
                            .global = find_all.value_or(true)});
   component_->set_pattern(
       units_of(quote_escape != 0 ? replace_in_text(pattern, kQuoteMarker, "\"") : pattern));
-  matches_ = component_->execute(searched_text_, SearchedText::kDecodedGbk);
+  if (!keeps_bytes) {
+    matches_ = component_->execute(searched_units_, SearchedText::kDecodedGbk);
+    return matches_ != nullptr && matches_->complete;
+  }
+  // Each match's bytes are found while the engine has just read its units.
+  GbkPieceFinder finder(units);
+  matches_ = component_->execute(units, SearchedText::kDecodedGbk,
+                                 [&finder](const RegexMatch& match) { finder.add(match); });
+  std::optional<std::vector<BytePiece>> pieces;
+  if (matches_) pieces = std::move(finder).pieces();
+  if (pieces) {
+    byte_pieces_ = std::make_shared<const std::vector<BytePiece>>(std::move(*pieces));
+  } else {
+    searched_units_ = std::move(units);
+  }
   return matches_ != nullptr && matches_->complete;
 }
 
@@ -66,7 +98,7 @@ Text RegexObject::current_pattern() const {
 
 Text RegexObject::replace_matches(const Text& replacement) {
   if (!component_) return {};
-  return text_of(component_->replace(searched_text_, units_of(replacement)).value_or(u""));
+  return text_of(component_->replace(searched_units(), units_of(replacement)).value_or(u""));
 }
 
 int32_t RegexObject::match_count() const {
@@ -75,7 +107,7 @@ int32_t RegexObject::match_count() const {
 
 Text RegexObject::match_text(int32_t match, int32_t* position) const {
   const RegexMatch* found = match_at(match);
-  Text value = found ? text_of_piece(searched_text_, found->first_index, found->length) : Text();
+  Text value = found ? text_of_piece(match - 1, 0, {found->first_index, found->length}) : Text();
   if (position) *position = position_in_searched_text(value, found);
   return value;
 }
@@ -84,8 +116,7 @@ Text RegexObject::submatch_text(int32_t match, int32_t group, int32_t* position)
   const RegexMatch* found = match_at(match);
   Text value;
   if (found && group >= 1 && static_cast<size_t>(group) <= found->sub_matches.size()) {
-    const TextPiece& piece = found->sub_matches[group - 1];
-    value = text_of_piece(searched_text_, piece.first_index, piece.length);
+    value = text_of_piece(match - 1, group, found->sub_matches[group - 1]);
   }
   if (position) *position = position_in_searched_text(value, found);
   return value;
@@ -94,6 +125,22 @@ Text RegexObject::submatch_text(int32_t match, int32_t group, int32_t* position)
 int32_t RegexObject::submatch_count() const {
   const RegexMatch* first = match_at(1);
   return first ? static_cast<int32_t>(first->sub_matches.size()) : 0;
+}
+
+std::u16string RegexObject::searched_units() const {
+  return byte_pieces_ ? units_of(searched_text_) : searched_units_;
+}
+
+Text RegexObject::text_of_piece(size_t match, size_t piece, const TextPiece& units) const {
+  if (byte_pieces_) {
+    const size_t per_match = 1 + matches_->matches.front().sub_matches.size();
+    const BytePiece& bytes = (*byte_pieces_)[match * per_match + piece];
+    return searched_text_.substr(static_cast<size_t>(bytes.first_byte),
+                                 static_cast<size_t>(bytes.length));
+  }
+  return text_of(
+      std::u16string_view(searched_units_)
+          .substr(static_cast<size_t>(units.first_index), static_cast<size_t>(units.length)));
 }
 
 const RegexMatch* RegexObject::match_at(int32_t match) const {
@@ -111,7 +158,7 @@ const RegexMatch* RegexObject::match_at(int32_t match) const {
 int32_t RegexObject::position_in_searched_text(const Text& found, const RegexMatch* match) const {
   const bool ignore_case = component_ && !component_->options().ignore_case;
   const int32_t start = match ? match->first_index : 0;
-  if (!searched_text_as_gbk_) searched_text_as_gbk_ = text_of(searched_text_);
+  if (!searched_text_as_gbk_) searched_text_as_gbk_ = text_of(searched_units());
   return find_in_text(*searched_text_as_gbk_, found, start, ignore_case) - 1;
 }
 

@@ -46,7 +46,8 @@ TEST(RegexObject, OptionsShapeTheSearch) {
       {"a#引号b", "a\"b a#引号b", {}, {}, {}, 1, 1, "a\"b"},
       {"a#引号b", "a\"b a#引号b", {}, {}, {}, -1, 1, "a\"b"},  // any non-zero value counts
       {"a#引号b", "a\"b a#引号b", {}, {}, {}, 0, 1, "a#引号b"},
-      {"a.b", "a\nb", {}, {}, {}, 0, 0, ""},  // "." never crosses a line feed
+      {"a.b", "a\nb", {}, {}, {}, 0, 0, ""},             // "." never crosses a line feed
+      {"a.b", "a\r\nb a\rb", {}, {}, {}, 0, 1, "a\rb"},  // ... but a lone CR
       {"a[\\s|\\S]b", "a\nb", {}, {}, {}, 0, 1, "a\nb"},
       {"\\d", "", {}, {}, {}, 0, 0, ""},
   };
@@ -194,6 +195,54 @@ TEST(RegexObject, ManyCostlyMatchesEndTheSearchInTime) {
   EXPECT_GT(object.match_count(), 0);
   EXPECT_LT(object.match_count(), 1000);
   EXPECT_EQ(object.submatch_text(1, 1), "t");
+}
+
+// A match or group reads as the text it covers, in GBK; a sequence that is no character reads
+// "?", wherever it stands.
+TEST(RegexObject, PiecesReadAsTheirTextWhateverTheBytesAroundThem) {
+  struct Case {
+    const char* pattern;
+    const char* text;  // GBK
+    int32_t group;     // group 0 reads the match itself
+    const char* want;  // GBK
+  };
+  const Case kCases[] = {
+      {"(b)",
+       "\x80\xD6\xD0"
+       "ab",
+       1, "b"},  // the euro sign is one byte, a Chinese character two
+      {"a(.)c",
+       "a\xFF"
+       "c",
+       1, "?"},  // 0xFF is no character
+      {"a.c",
+       "a\xFF"
+       "c",
+       0, "a?c"},
+      {"(\\d)",
+       "\x81"
+       "0",
+       1, "0"},  // a lead byte before no trail byte stands alone
+      {"..", "\x81\x40\x81", 0, "\x81\x40?"},
+      {"(\xD6\xD0)", "\xD6\xD0\xFF", 1, "\xD6\xD0"},
+      {"(\xD6\xD0)", "\xFF\xD6\xD0", 1, "\xD6\xD0"},
+      {"(a)|(b)", "b", 1, ""},  // a group that took no part
+  };
+  // A large text is kept as its bytes, a small one as UTF-16: each reads the same.
+  for (const size_t lines_before : {0, 2 << 20}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(c.pattern) + " over " + c.text);
+      RegexObject object;
+      Text text = Text(lines_before, '\n') + c.text;
+      ASSERT_TRUE(object.find_matches(c.pattern, text));
+      text.assign(text.size(), 'x');  // the object keeps its own searched text
+      EXPECT_EQ(c.group == 0 ? object.match_text(1) : object.submatch_text(1, c.group), c.want);
+      RegexObject small;
+      ASSERT_TRUE(small.find_matches(c.pattern, c.text));
+      EXPECT_EQ(object.replace_matches("<$&>"),
+                Text(lines_before, '\n') + small.replace_matches("<$&>"));
+    }
+  }
 }
 
 TEST(RegexObject, PositionsAreByteOffsetsLookedUpFromTheFirstIndex) {
