@@ -261,6 +261,20 @@ class Session:
             command += ["-frame"]
         subprocess.run(command + [path], env=self.env, check=True, timeout=10)
 
+    def copy_from_row_menu_copies_nothing(self, place, when):
+        """Right-clicks at place and chooses "复制网址": with no row to act on the menu's items are
+        greyed out, so no box shows and the clipboard keeps what it had."""
+        self.set_clipboard("before")
+        self.click(place, button="3")
+        time.sleep(0.5)
+        self.key("Down", "Down", "Return")
+        time.sleep(0.5)
+        if self.find_window("^信息：$"):
+            fail('"完成复制" was shown ' + when)
+        self.key("Escape")
+        if self.clipboard().decode() != "before":
+            fail("copying %s replaced the clipboard" % when)
+
     def box_text(self, place):
         """The text of the edit box at place, copied with Ctrl+A and Ctrl+C."""
         self.set_clipboard("\x01")
@@ -269,12 +283,13 @@ class Session:
         return wait_for("the box's text on the clipboard",
                         lambda: (text := self.clipboard().decode()) != "\x01" and text)
 
-    def close_window(self, program, when):
-        """Closes the window with Alt+F4 and fails unless program then ends with status 0."""
+    def close_window(self, program, when, seconds=10):
+        """Closes the window with Alt+F4 and fails unless program then ends with status 0 within
+        seconds."""
         self.xdotool("windowactivate", "--sync", self.window)
         self.key("alt+F4")
         try:
-            status = program.wait(10)
+            status = program.wait(seconds)
         except subprocess.TimeoutExpired:
             fail("the program did not end " + when)
         if status != 0:
@@ -587,16 +602,8 @@ def main():
 
         # A right click below the only row lets go of it, and the row menu's items are greyed
         # out: choosing "复制网址" copies nothing and says nothing.
-        session.set_clipboard("before")
-        session.click((FIRST_ROW[0], FIRST_ROW[1] + 3 * ROW_HEIGHT), button="3")
-        time.sleep(0.5)
-        session.key("Down", "Down", "Return")
-        time.sleep(0.5)
-        if session.find_window("^信息：$"):
-            fail('"完成复制" was shown with no row selected')
-        session.key("Escape")
-        if session.clipboard().decode() != "before":
-            fail("copying with no row selected replaced the clipboard")
+        session.copy_from_row_menu_copies_nothing(
+            (FIRST_ROW[0], FIRST_ROW[1] + 3 * ROW_HEIGHT), "with no row selected")
 
         # A forum that takes requests in and never answers: Esc, then "取消", give the load up
         # and "取消" goes away again, long before the stall time-out.
@@ -685,25 +692,8 @@ def main():
                   % (time.monotonic() - started))
             # With the list still empty the row menu's items are greyed out: choosing
             # "复制网址" copies nothing and says nothing.
-            session.set_clipboard("before")
-            session.click(FIRST_ROW, button="3")
-            time.sleep(0.5)
-            session.key("Down", "Down", "Return")
-            time.sleep(0.5)
-            if session.find_window("^信息：$"):
-                fail('"完成复制" was shown for an empty list')
-            session.key("Escape")
-            if session.clipboard().decode() != "before":
-                fail("copying from an empty list replaced the clipboard")
-            session.xdotool("windowactivate", "--sync", session.window)
-            session.key("alt+F4")
-            try:
-                status = waiting.wait(5)
-            except subprocess.TimeoutExpired:
-                fail("closing during the first load did not end the program")
-            if status != 0:
-                fail("the program ended with status %d after closing during the first load"
-                     % status)
+            session.copy_from_row_menu_copies_nothing(FIRST_ROW, "from an empty list")
+            session.close_window(waiting, "after closing during the first load", seconds=5)
         finally:
             session.forum.send_signal(signal.SIGCONT)
         hostile_forum(session)
