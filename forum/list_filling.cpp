@@ -83,7 +83,7 @@ std::u16string shown_time(const Text& html) {
 
 // The last reply's cell names its poster in its tooltip: "最后回复：name".
 std::u16string last_poster_tooltip(const Text& poster) {
-  static const std::u16string prefix = decode_to_utf16(gbk_from_utf8("最后回复："), kGbkCodePage);
+  static const std::u16string prefix = u"最后回复：";
   const Text name = trimmed(poster);
   return name.empty() ? std::u16string() : prefix + shown_text(name);
 }
