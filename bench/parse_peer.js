@@ -43,9 +43,10 @@ function secondsPerRun(run, rounds = 5, minSeconds = 0.5) {
 }
 
 const folder = process.argv[2];
-// JavaScript has no possessive repeat. The pattern's one, a link text read up to the link's end,
-// finds the same text as the plain greedy repeat: a shorter text is never followed by "</a>".
-const source = fs.readFileSync(`${folder}/pattern.txt`, 'utf8').replaceAll(')*+', ')*');
+// JavaScript has no possessive repeat. Each of the pattern's is there to bound the work on a page
+// built against it; the plain greedy repeat finds the same rows here (compare checks the count),
+// since what a possessive run leaves is never what the pattern wants next.
+const source = fs.readFileSync(`${folder}/pattern.txt`, 'utf8').replace(/(?<!\\)([*+?}])\+/g, '$1');
 const pattern = new RegExp(source, 'gim');
 const decoder = new TextDecoder('gbk');
 for (const [label, name] of PAGES) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string_view>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "regex/regex_component.h"
@@ -17,30 +17,30 @@ struct BytePiece {
   bool operator==(const BytePiece&) const = default;
 };
 
-// Finds where the matches of a search over units, the UTF-16 form of a GBK text, lie in that
-// text, match by match as the search finds them: the match and then each of its groups as bytes
-// (a group that took no part is empty). Every GBK character decodes to one unit and encodes back
-// to its own bytes, so each piece's bytes are its text, unless a unit before the piece's end is
-// U+FFFD, a sequence that decodes to no character and encodes as "?".
+// Finds where the matches of a search over the UTF-16 form of a GBK text lie in that text, match
+// by match as the search finds them: the match and then each of its groups as bytes (a group that
+// took no part is empty). Every GBK character decodes to one unit and encodes back to its own
+// bytes, so with no U+FFFD among the units each piece's bytes are its text, and the byte a unit
+// starts at is its index plus the units before it that took two bytes.
 class GbkPieceFinder {
  public:
-  explicit GbkPieceFinder(std::u16string_view units) : units_(units) {}
+  // two_byte_units marks the units that took two bytes: bit u % 64 of word u / 64 for unit u.
+  explicit GbkPieceFinder(std::span<const uint64_t> two_byte_units)
+      : two_byte_units_(two_byte_units) {}
 
   // Adds the pieces of the next match.
   void add(const RegexMatch& match);
-  // The pieces of every match added, in order; nothing when some bytes are not their text.
-  std::optional<std::vector<BytePiece>> pieces() &&;
+  // The pieces of every match added, in order.
+  std::vector<BytePiece> pieces() && { return std::move(pieces_); }
 
  private:
-  // The byte offset of a unit, counted from the last one found; nothing when a unit between
-  // them is U+FFFD.
-  std::optional<int32_t> byte_of(size_t unit);
-  std::optional<BytePiece> byte_piece(const TextPiece& piece);
+  // The byte offset of a unit, counted from the last one found.
+  int32_t byte_of(size_t unit);
+  BytePiece byte_piece(const TextPiece& piece);
 
-  std::u16string_view units_;
+  std::span<const uint64_t> two_byte_units_;
   size_t unit_ = 0;
   size_t byte_ = 0;
-  bool verbatim_ = true;
   std::vector<BytePiece> pieces_;
 };
 

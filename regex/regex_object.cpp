@@ -3,15 +3,19 @@
 #include <utility>
 
 #include "text/code_page.h"
+#include "text/gbk_table.h"
 #include "text/text_primitives.h"
 
 namespace regex {
 
+using text::decode_gbk_by_table_marked;
 using text::decode_to_utf16;
 using text::encode_from_utf16;
 using text::find_in_text;
 using text::gbk_from_utf8;
+using text::gbk_tables_usable;
 using text::kAnsiCodePage;
+using text::MarkedGbkUnits;
 using text::replace_in_text;
 using text::Text;
 
@@ -50,21 +54,22 @@ bool RegexObject::find_matches(const Text& pattern, const Text& text,
   // A page of ordinary size is kept as the engine saw it, in the storage of the last one:
   // finding the bytes of every piece would take longer than the search, to save little room.
   // A large page is kept as given, in its own storage unless that is far larger than the page,
-  // so that a page of several megabytes is not held through the small pages after it.
-  const bool keeps_bytes = text.size() >= kBytesKeptFrom;
-  std::u16string units;
+  // so that a page of several megabytes is not held through the small pages after it. The
+  // decoding tables say which units took two bytes, which places every piece in the bytes.
+  const bool keeps_bytes = text.size() >= kBytesKeptFrom && gbk_tables_usable();
+  MarkedGbkUnits marked;
   if (keeps_bytes) {
     std::u16string().swap(searched_units_);
     if (searched_text_.capacity() > 2 * text.size() + kKeptSlackBytes) Text().swap(searched_text_);
     searched_text_.assign(text);
-    units = units_of(text);
+    marked = decode_gbk_by_table_marked(text);
   } else {
     Text().swap(searched_text_);
     decode_to_utf16(text, kAnsiCodePage, searched_units_);
   }
   component_ = make_component_ ? make_component_() : nullptr;
   if (!component_) {
-    if (keeps_bytes) searched_units_ = std::move(units);
+    if (keeps_bytes) searched_units_ = marked.units();
     return false;
   }
 
@@ -78,16 +83,15 @@ bool RegexObject::find_matches(const Text& pattern, const Text& text,
     matches_ = component_->execute(searched_units_, SearchedText::kDecodedGbk);
     return matches_ != nullptr && matches_->complete;
   }
-  // Each match's bytes are found while the engine has just read its units.
-  GbkPieceFinder finder(units);
-  matches_ = component_->execute(units, SearchedText::kDecodedGbk,
+  // Each match's bytes are found while the engine has just read its units. A U+FFFD encodes as
+  // "?", not as the bytes it was decoded from: such a page keeps its units instead.
+  GbkPieceFinder finder(marked.two_byte_units);
+  matches_ = component_->execute(marked.units(), SearchedText::kDecodedGbk,
                                  [&finder](const RegexMatch& match) { finder.add(match); });
-  std::optional<std::vector<BytePiece>> pieces;
-  if (matches_) pieces = std::move(finder).pieces();
-  if (pieces) {
-    byte_pieces_ = std::make_shared<const std::vector<BytePiece>>(std::move(*pieces));
+  if (matches_ && !marked.has_replacements) {
+    byte_pieces_ = std::make_shared<const std::vector<BytePiece>>(std::move(finder).pieces());
   } else {
-    searched_units_ = std::move(units);
+    searched_units_ = marked.units();
   }
   return matches_ != nullptr && matches_->complete;
 }

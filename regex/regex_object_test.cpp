@@ -206,7 +206,18 @@ TEST(RegexObject, PiecesReadAsTheirTextWhateverTheBytesAroundThem) {
     int32_t group;     // group 0 reads the match itself
     const char* want;  // GBK
   };
+  // Double-byte characters over more than one 64-unit word before the match.
+  std::string many_wide;
+  for (int i = 0; i < 150; ++i) many_wide += "\xD6\xD0";
+  many_wide +=
+      "a\xD6\xD0"
+      "b";
   const Case kCases[] = {
+      {"(\xD6\xD0"
+       "b)",
+       many_wide.c_str(), 1,
+       "\xD6\xD0"
+       "b"},
       {"(b)",
        "\x80\xD6\xD0"
        "ab",

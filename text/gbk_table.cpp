@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace text {
@@ -86,9 +87,10 @@ class GbkTable {
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t size = bytes.size();
     size_t i = 0;
+    UnitMarks no_marks;
     if (out.capacity() >= size) {
       out.resize(size);  // zeroes only the units beyond the former size
-      out.resize(decode_piece(in, size, size, i, out.data()));
+      out.resize(decode_piece(in, size, size, i, out.data(), no_marks));
       return;
     }
     constexpr size_t kPieceBytes = 4096;
@@ -96,21 +98,43 @@ class GbkTable {
     out.reserve(size);
     char16_t units[kPieceBytes];
     while (i < size) {
-      const size_t written = decode_piece(in, size, std::min(size, i + kPieceBytes), i, units);
+      const size_t written =
+          decode_piece(in, size, std::min(size, i + kPieceBytes), i, units, no_marks);
       out.append(units, written);
     }
   }
 
+  MarkedGbkUnits decode_marked(std::string_view bytes) const {
+    const size_t size = bytes.size();
+    MarkedGbkUnits decoded;
+    decoded.storage = std::make_unique_for_overwrite<char16_t[]>(size);
+    decoded.two_byte_units.assign(size / 64 + 1, 0);
+    UnitMarks marks{.two_byte_units = decoded.two_byte_units.data()};
+    size_t i = 0;
+    decoded.size = decode_piece(reinterpret_cast<const unsigned char*>(bytes.data()), size, size, i,
+                                decoded.storage.get(), marks);
+    decoded.has_replacements = marks.replaced;
+    return decoded;
+  }
+
  private:
+  // Where decode_piece marks the units it decodes from two bytes, none when two_byte_units is
+  // null, and whether it wrote a U+FFFD.
+  struct UnitMarks {
+    uint64_t* two_byte_units = nullptr;
+    bool replaced = false;
+  };
+
   // Decodes the characters of in[0, size) that start in [next, stop), moving next past them,
   // into units; the last one may end at stop + 1. Returns the number of units, at most
   // stop - next.
   size_t decode_piece(const unsigned char* in, size_t size, size_t stop, size_t& next,
-                      char16_t* units) const {
+                      char16_t* units, UnitMarks& marks) const {
     // A local position: the compiler cannot tell that the units written leave next alone, and
     // would reload it from memory after every store.
     size_t i = next;
     size_t written = 0;
+    bool replaced = false;
     while (i < stop) {
       const unsigned char byte = in[i];
       if (byte < 0x80) {
@@ -141,8 +165,13 @@ class GbkTable {
       } else if (i + 1 == size) {
         // Alone at the end: a character, or a cut-off or invalid sequence.
         units[written++] = alone_[byte - 0x80] != 0 ? alone_[byte - 0x80] : kReplacementCharacter;
+        replaced |= alone_[byte - 0x80] == 0;
         ++i;
       } else if (const char16_t pair = pairs_[(byte - 0x80) * 256 + in[i + 1]]; pair != 0) {
+        if (marks.two_byte_units != nullptr) {
+          marks.two_byte_units[written / 64] |= uint64_t{1} << (written % 64);
+        }
+        replaced |= pair == kReplacementCharacter;
         units[written++] = pair;
         i += 2;
       } else if (followed_[byte - 0x80] != 0) {
@@ -150,10 +179,12 @@ class GbkTable {
         ++i;
       } else {
         units[written++] = kReplacementCharacter;  // no pair: the next byte is read afresh
+        replaced = true;
         ++i;
       }
     }
     next = i;
+    marks.replaced |= replaced;
     return written;
   }
 
@@ -371,6 +402,10 @@ bool gbk_tables_usable() { return gbk_table().usable(); }
 
 void decode_gbk_by_table(std::string_view bytes, std::u16string& out) {
   gbk_table().decode(bytes, out);
+}
+
+MarkedGbkUnits decode_gbk_by_table_marked(std::string_view bytes) {
+  return gbk_table().decode_marked(bytes);
 }
 
 std::optional<std::string> encode_gbk_by_table(std::u16string_view units) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace text {
 
@@ -26,6 +29,22 @@ bool gbk_tables_usable();
 // such as a lead byte before a byte that cannot trail it or at the very end, is one U+FFFD.
 // Reuses out's storage when it is large enough.
 void decode_gbk_by_table(std::string_view bytes, std::u16string& out);
+
+// The UTF-16 form of a GBK text in storage of its own, with which of its units were decoded from
+// two bytes: bit u % 64 of word u / 64 of two_byte_units for unit u. Every other unit took one
+// byte, so the byte a unit starts at is its index plus the marks before it.
+struct MarkedGbkUnits {
+  std::unique_ptr<char16_t[]> storage;  // room for a unit a byte
+  size_t size = 0;
+  std::vector<uint64_t> two_byte_units;  // a word beyond the last unit
+  bool has_replacements = false;         // some bytes decoded to U+FFFD, which encodes as "?"
+
+  std::u16string_view units() const { return {storage.get(), size}; }
+};
+
+// As decode_gbk_by_table, into fresh storage that is written once (not zeroed first), marking
+// the units that took two bytes.
+MarkedGbkUnits decode_gbk_by_table_marked(std::string_view bytes);
 
 // The GBK bytes of units, each character's the bytes it decodes from, U+FFFD as "?"; nothing
 // when a unit is neither ASCII, U+FFFD nor a character that GBK bytes decode to, which iconv
