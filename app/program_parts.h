@@ -38,7 +38,8 @@ class ProgramParts {
   // The main window, until end().
   const MainWindow& window() const { return *window_; }
 
-  // Ends the handlers, then the client, then the services, then the window; once only.
+  // Ends the handlers, then the client, then the services, then the window; a second call does
+  // nothing.
   void end();
 
  private:
