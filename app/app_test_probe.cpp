@@ -1,15 +1,18 @@
-// Runs the whole program under start_program with handlers that report what happens, line by
-// line on standard output, for start_program_test. Every line goes out at once, since a
-// runtime error ends the process without flushing anything.
+// Runs the whole program under start_program with the forum's own handlers and client, on a
+// forum of hand-made pages, and reports what happens, line by line on standard output, for
+// start_program_test. Every line goes out at once, since a runtime error ends the process
+// without flushing anything.
 //
-//   app_test_probe lifecycle      closes the window from the message loop
+//   app_test_probe lifecycle      loads the board and runs a search, then closes the window from
+//                                 the message loop
 //   app_test_probe runtime-error  raises runtime error 4 from the creation handler
 //   app_test_probe load-failure   reports the window load failure
 //   app_test_probe close-during-load
-//                                 asks to close the window while "跳转到" loads a page that
-//                                 takes 8 s
+//                                 loads the board and runs a search, then asks to close the
+//                                 window while "跳转到" loads a page that takes 8 s
 //
-// The allocation functions are replaced to see when the program state's texts are freed.
+// The allocation functions are replaced to see when the handlers' state, the client and the
+// window are freed.
 
 #include <unistd.h>
 
@@ -18,7 +21,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -27,19 +32,28 @@
 
 #include "app/runtime_error_box.h"
 #include "app/start_program.h"
+#include "forum/forum_event_handlers.h"
 #include "testing/loopback_fixtures.h"
+#include "testing/test_forums.h"
 #include "text/code_page.h"
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
 
+using app::HandlerParts;
 using app::report_runtime_error;
 using app::start_program;
+using forum::ForumEventHandlers;
+using test_support::client_for;
+using test_support::FixtureForum;
+using test_support::listing_fixture_page;
 using test_support::serve_in_pieces;
 using test_support::ServerThread;
 using text::gbk_from_utf8;
 using text::Text;
 using web::CurlInternetClient;
 using web::fetch_web_page;
+using window::Control;
+using window::Property;
 using window::WindowEventHandlers;
 using window::WindowServices;
 
@@ -47,22 +61,39 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const void* watched_listing_text = nullptr;
-const void* watched_search_text = nullptr;
+// Words that only the forum's listing page and its search result page hold, so that a freed
+// block is told by what it holds: a page's text holds its words as GBK bytes, the page regex
+// holds the last page it searched as UTF-16.
+constexpr std::string_view kListingWords = "probe listing page";
+constexpr std::string_view kResultWords = "probe result page";
+
+// Set from the moment the handlers go until start_program returns: frees before are the
+// handlers' work, frees after are the probe's own forum going.
+bool watching_frees = false;
 
 void say(std::string_view line) {
   (void)!::write(STDOUT_FILENO, line.data(), line.size());
   (void)!::write(STDOUT_FILENO, "\n", 1);
 }
 
-void note_freed(const void* block) {
-  if (block == nullptr) return;
-  if (block == watched_listing_text) {
-    watched_listing_text = nullptr;
+bool holds(std::string_view block, std::string_view words) {
+  return block.find(words) != std::string_view::npos;
+}
+
+bool holds_as_utf16(std::string_view block, std::string_view words) {
+  char units[64] = {};
+  for (size_t i = 0; i < words.size(); ++i) units[2 * i] = words[i];
+  return holds(block, {units, 2 * words.size()});
+}
+
+void note_freed(std::string_view block) {
+  if (!watching_frees) return;
+  if (holds(block, kListingWords)) {
     say("listing page text freed");
-  } else if (block == watched_search_text) {
-    watched_search_text = nullptr;
+  } else if (holds(block, kResultWords)) {
     say("search page text freed");
+  } else if (holds_as_utf16(block, kListingWords) || holds_as_utf16(block, kResultWords)) {
+    say("page regex freed");
   }
 }
 
@@ -91,6 +122,7 @@ void describe_the_box_once_shown() {
   });
 }
 
+// The forum's handlers, with the probe's own doings in front of some events.
 class ProbeHandlers final : public WindowEventHandlers {
  public:
   ProbeHandlers(std::string_view mode, WindowServices& window, CurlInternetClient& internet,
@@ -98,26 +130,25 @@ class ProbeHandlers final : public WindowEventHandlers {
       : mode_(mode),
         window_(window),
         internet_(internet),
-        slow_page_url_(std::move(slow_page_url)) {}
-  // Frees the listing page text, then the search page text, as the forum's handlers do.
+        slow_page_url_(std::move(slow_page_url)),
+        forum_(window, internet) {}
   ~ProbeHandlers() override {
     say("handlers destroyed");
-    Text().swap(state_.listing_page_text);
+    watching_frees = true;
   }
 
   void show_board_page_count() override {
     say("creation event, window " + shown_or_hidden());
-    // Long enough to live on the heap.
-    state_.listing_page_text = Text(100, 'L');
-    state_.search_page_text = Text(100, 'S');
-    watched_listing_text = state_.listing_page_text.data();
-    watched_search_text = state_.search_page_text.data();
+    QObject::connect(main_window(), &QObject::destroyed, [] { say("window destroyed"); });
     if (mode_ == "runtime-error") {
       describe_the_box_once_shown();
       window_.raise_runtime_error(4);
     }
+    // The board's first page, then a search: the state then holds both pages and the regex.
+    forum_.show_board_page_count();
+    window_.write_text(Control::kSearchKeywordBox, Property::kText, "probe");
+    forum_.run_title_search();
     if (mode_ == "close-during-load") {
-      internet_.set_waiting_routine([this] { return window_.wait_a_moment(); });
       QTimer::singleShot(0, [] {
         say("message loop, window " + shown_or_hidden());
         main_window()->findChild<QPushButton*>(QString::fromUtf8("按钮1"))->click();
@@ -134,50 +165,59 @@ class ProbeHandlers final : public WindowEventHandlers {
     const size_t size = fetch_web_page(internet_, {.url = slow_page_url_}).body.size();
     say("page loaded, " + std::to_string(size) + " bytes, window " + shown_or_hidden());
   }
-  void previous_listing_page() override {}
-  void next_listing_page() override {}
-  void listing_page_key_down(int32_t, int32_t) override {}
-  void run_title_search() override {}
-  void next_search_page() override {}
-  void previous_search_page() override {}
-  void search_page_key_down(int32_t, int32_t) override {}
-  void keyword_key_down(int32_t, int32_t) override {}
-  void list_key_down(int32_t, int32_t) override {}
-  void show_row_menu() override {}
-  void open_selected_url() override {}
-  void copy_selected_url() override {}
-  void copy_selected_titles_and_urls() override {}
+  void previous_listing_page() override { forum_.previous_listing_page(); }
+  void next_listing_page() override { forum_.next_listing_page(); }
+  void listing_page_key_down(int32_t key_code, int32_t modifiers) override {
+    forum_.listing_page_key_down(key_code, modifiers);
+  }
+  void run_title_search() override { forum_.run_title_search(); }
+  void next_search_page() override { forum_.next_search_page(); }
+  void previous_search_page() override { forum_.previous_search_page(); }
+  void search_page_key_down(int32_t key_code, int32_t modifiers) override {
+    forum_.search_page_key_down(key_code, modifiers);
+  }
+  void keyword_key_down(int32_t key_code, int32_t modifiers) override {
+    forum_.keyword_key_down(key_code, modifiers);
+  }
+  void list_key_down(int32_t key_code, int32_t modifiers) override {
+    forum_.list_key_down(key_code, modifiers);
+  }
+  void show_row_menu() override { forum_.show_row_menu(); }
+  void open_selected_url() override { forum_.open_selected_url(); }
+  void copy_selected_url() override { forum_.copy_selected_url(); }
+  void copy_selected_titles_and_urls() override { forum_.copy_selected_titles_and_urls(); }
 
  private:
-  // Two texts on the heap stand for the state real handlers own.
-  struct State {
-    Text listing_page_text;
-    Text search_page_text;
-  };
-
   std::string_view mode_;
-  State state_;
   WindowServices& window_;
   CurlInternetClient& internet_;
   std::string slow_page_url_;
+  ForumEventHandlers forum_;
 };
 
 }  // namespace
 
+// Each block carries its size in front of it, so that what it holds can be read when it is
+// freed: a build without sized deallocation does not say.
+constexpr size_t kSizeRoom = alignof(std::max_align_t);
+
 void* operator new(std::size_t size) {
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
+  auto* block = static_cast<char*>(std::malloc(kSizeRoom + size));
+  if (block == nullptr) throw std::bad_alloc();
+  std::memcpy(block, &size, sizeof size);
+  return block + kSizeRoom;
 }
 
-void operator delete(void* block) noexcept {
-  note_freed(block);
+void operator delete(void* freed) noexcept {
+  if (freed == nullptr) return;
+  char* block = static_cast<char*>(freed) - kSizeRoom;
+  size_t size = 0;
+  std::memcpy(&size, block, sizeof size);
+  note_freed({static_cast<const char*>(freed), size});
   std::free(block);
 }
 
-void operator delete(void* block, std::size_t) noexcept {
-  note_freed(block);
-  std::free(block);
-}
+void operator delete(void* freed, std::size_t) noexcept { operator delete(freed); }
 
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "";
@@ -189,13 +229,29 @@ int main(int argc, char** argv) {
   httplib::Server server;
   serve_in_pieces(server, "/slow", std::string(8000, 'x'), 8, 1s);
   ServerThread running(server);
-  CurlInternetClient internet;
+  FixtureForum forum;
+  forum.set_page("/forum-98-1.html",
+                 listing_fixture_page(3) + "<!-- " + Text(kListingWords) + " -->");
+  forum.set_redirect("/search.php?searchsubmit=yes", "/search.php?searchid=1");
+  forum.set_page("/search.php?searchid=1", "<p>" + Text(kResultWords) + "</p>");
   const app::MemoryFiles files = app::memory_files();
   app::ProgramMemory memory = app::read_program_memory(files);
   const int status = start_program(argc, argv, memory, files, [&](WindowServices& window) {
     say("handlers made");
-    return std::make_unique<ProbeHandlers>(mode, window, internet, running.url("/slow"));
+    // Made as the program makes its client, and says when it goes.
+    std::shared_ptr<CurlInternetClient> internet(client_for(forum.port()).release(),
+                                                 [](CurlInternetClient* client) {
+                                                   delete client;
+                                                   say("client released");
+                                                 });
+    internet->set_progress_routine([&window](uint64_t received, std::optional<uint64_t> expected) {
+      window.show_download_progress(received, expected);
+    });
+    internet->set_waiting_routine([&window] { return window.wait_a_moment(); });
+    auto handlers = std::make_unique<ProbeHandlers>(mode, window, *internet, running.url("/slow"));
+    return HandlerParts{.client = std::move(internet), .handlers = std::move(handlers)};
   });
+  watching_frees = false;
   say("start_program returned " + std::to_string(status));
   return status;
 }

@@ -12,6 +12,7 @@
 
 using app::answer_without_window;
 using app::CommandLine;
+using app::HandlerParts;
 using app::memory_files;
 using app::MemoryFiles;
 using app::parse_command_line;
@@ -36,14 +37,15 @@ int main(int argc, char** argv) {
   // The address is plain ASCII, so it is the same text in GBK.
   if (!memory.forum_base_url.isEmpty()) set_forum_base_url(memory.forum_base_url.toStdString());
   keep_body_memory_warm();
-  // One client for the whole run, so that the forum's cookies, its open connection and its TLS
-  // session last from request to request.
-  CurlInternetClient internet;
-  return start_program(argc, argv, memory, files, [&internet](WindowServices& window) {
-    internet.set_progress_routine([&window](uint64_t received, std::optional<uint64_t> expected) {
+  return start_program(argc, argv, memory, files, [](WindowServices& window) {
+    // One client for the whole run, so that the forum's cookies, its open connection and its TLS
+    // session last from request to request.
+    auto internet = std::make_shared<CurlInternetClient>();
+    internet->set_progress_routine([&window](uint64_t received, std::optional<uint64_t> expected) {
       window.show_download_progress(received, expected);
     });
-    internet.set_waiting_routine([&window] { return window.wait_a_moment(); });
-    return std::make_unique<ForumEventHandlers>(window, internet);
+    internet->set_waiting_routine([&window] { return window.wait_a_moment(); });
+    auto handlers = std::make_unique<ForumEventHandlers>(window, *internet);
+    return HandlerParts{.client = std::move(internet), .handlers = std::move(handlers)};
   });
 }

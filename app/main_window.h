@@ -22,7 +22,8 @@ class MainWindow : public QWidget {
   MainWindow();
 
   // Shows the window at the remembered geometry, or centred on the screen; its creation handler
-  // runs from the message loop once the window is up. The handlers must outlive the window.
+  // runs from the message loop once the window is up. The window calls the handlers only from
+  // the message loop, so they must last until the loop has ended.
   void load(window::WindowEventHandlers& handlers);
   // The size and place saved by saveGeometry in an earlier run, for load; empty for none.
   void set_remembered_geometry(const QByteArray& geometry) { remembered_geometry_ = geometry; }

@@ -7,8 +7,7 @@
 
 #include "app/chinese_texts.h"
 #include "app/exit_routines.h"
-#include "app/main_window.h"
-#include "app/qt_window_services.h"
+#include "app/program_parts.h"
 #include "app/runtime_error_box.h"
 #include "app/window_memory.h"
 #include "text/runtime_error.h"
@@ -16,7 +15,6 @@
 namespace app {
 
 using text::set_runtime_error_reporter;
-using window::WindowEventHandlers;
 
 namespace {
 
@@ -33,19 +31,6 @@ void report_no_display(QtMsgType type, const QMessageLogContext& /*context*/,
   std::_Exit(255);
 }
 
-// The handlers outlive the window, whose last events they answer, and are released by an exit
-// routine once the message loop has ended.
-void run_main_window(std::unique_ptr<WindowEventHandlers>& handlers, ProgramMemory& memory,
-                     const HandlerFactory& make_handlers) {
-  MainWindow window;
-  recall_window(window, memory);
-  QtWindowServices services(window, memory);
-  handlers = make_handlers(services);
-  window.load(*handlers);
-  QApplication::exec();
-  keep_window(window, memory);
-}
-
 }  // namespace
 
 int start_program(int argc, char** argv, ProgramMemory& memory, const MemoryFiles& files,
@@ -59,10 +44,11 @@ int start_program(int argc, char** argv, ProgramMemory& memory, const MemoryFile
   QApplication::setWindowIcon(QIcon::fromTheme("chengzhou-share"));
   set_runtime_error_reporter(&report_runtime_error);
   ExitRoutines exit_routines;
-  std::unique_ptr<WindowEventHandlers> handlers;
-  exit_routines.add([&handlers] { handlers.reset(); });
+  ProgramParts parts(memory, make_handlers);
+  exit_routines.add([&parts] { parts.end(); });
   exit_routines.add([&memory, &files] { write_program_memory(files, memory); });
-  run_main_window(handlers, memory, make_handlers);
+  QApplication::exec();
+  keep_window(parts.window(), memory);
   exit_routines.run();
   return 0;
 }

@@ -33,19 +33,28 @@ ProbeRun run_probe(const char* mode, const QProcessEnvironment& environment =
           probe.readAllStandardError().toStdString()};
 }
 
-constexpr char kLifecycle[] =
-    "handlers made\n"
-    "creation event, window shown\n"
-    "message loop, window shown\n"
+// The parts end after the message loop, each before what it uses: the handlers with their
+// state, in the order the program built it, then the client whose routines call the window's
+// services, then the window.
+constexpr char kEnd[] =
     "handlers destroyed\n"
     "listing page text freed\n"
+    "page regex freed\n"
     "search page text freed\n"
+    "client released\n"
+    "window destroyed\n"
     "start_program returned 0\n";
 
-TEST(StartProgram, RunsThroughItsLifeAndReleasesTheStateOnceAfterTheLoop) {
+const std::string kLifecycle = std::string(
+                                   "handlers made\n"
+                                   "creation event, window shown\n"
+                                   "message loop, window shown\n") +
+                               kEnd;
+
+TEST(StartProgram, RunsThroughItsLifeAndEndsItsPartsOnceAfterTheLoopInOrder) {
   struct Case {
     const char* mode;
-    const char* output;
+    std::string output;
     int exit_code;
   };
   const Case kCases[] = {
@@ -53,15 +62,12 @@ TEST(StartProgram, RunsThroughItsLifeAndReleasesTheStateOnceAfterTheLoop) {
       // Closing cancels the load; the window closes once the handler has ended, and the
       // program ends as usual.
       {"close-during-load",
-       "handlers made\n"
-       "creation event, window shown\n"
-       "message loop, window shown\n"
-       "close held\n"
-       "page loaded, 0 bytes, window shown\n"
-       "handlers destroyed\n"
-       "listing page text freed\n"
-       "search page text freed\n"
-       "start_program returned 0\n",
+       std::string("handlers made\n"
+                   "creation event, window shown\n"
+                   "message loop, window shown\n"
+                   "close held\n"
+                   "page loaded, 0 bytes, window shown\n") +
+           kEnd,
        0},
       // A runtime error ends the process from its box: no exit routine runs.
       {"runtime-error",

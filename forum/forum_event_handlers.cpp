@@ -6,6 +6,17 @@
 
 namespace forum {
 
+using regex::RegexObject;
+using text::Text;
+
+// Each part is swapped with an empty one, which frees its storage at once, so the order is the
+// one written here and not the reverse of the members' order in ProgramState.
+ForumEventHandlers::~ForumEventHandlers() {
+  Text().swap(state_.listing_page_text);
+  RegexObject().swap(state_.page_regex);
+  Text().swap(state_.search_page_text);
+}
+
 void ForumEventHandlers::show_board_page_count() { forum::show_board_page_count(forum_); }
 void ForumEventHandlers::load_listing_page() { forum::load_listing_page(forum_); }
 void ForumEventHandlers::previous_listing_page() { forum::previous_listing_page(forum_); }

@@ -13,9 +13,9 @@ class ForumEventHandlers final : public window::WindowEventHandlers {
       : forum_{state_, window, internet} {}
   ForumEventHandlers(const ForumEventHandlers&) = delete;
   ForumEventHandlers& operator=(const ForumEventHandlers&) = delete;
-  // Frees the program state in the order it was built: the listing page text, then page_regex,
-  // then the search page text (members go in reverse order of declaration).
-  ~ForumEventHandlers() override { text::Text().swap(state_.listing_page_text); }
+  // Frees the program state in the order the program built it: the listing page text, then
+  // page_regex, then the search page text; the rest of the state, which is small, after them.
+  ~ForumEventHandlers() override;
 
   void show_board_page_count() override;
   void load_listing_page() override;

@@ -40,6 +40,16 @@ RegexObject::~RegexObject() = default;
 // text.
 RegexObject RegexObject::copy() const { return *this; }
 
+void RegexObject::swap(RegexObject& other) noexcept {
+  make_component_.swap(other.make_component_);
+  component_.swap(other.component_);
+  matches_.swap(other.matches_);
+  searched_text_.swap(other.searched_text_);
+  byte_pieces_.swap(other.byte_pieces_);
+  searched_units_.swap(other.searched_units_);
+  searched_text_as_gbk_.swap(other.searched_text_as_gbk_);
+}
+
 bool RegexObject::find_matches(const Text& pattern, const Text& text,
                                std::optional<int32_t> case_sensitive,
                                std::optional<bool> multi_line, std::optional<bool> find_all,

@@ -23,6 +23,9 @@ class RegexObject {
 
   // A copy shares the source's component and matches and holds its own searched text.
   RegexObject copy() const;
+  // Trades everything with other, storage included: swapping with a fresh object is how a
+  // holder frees the last search's text and matches at a moment of its choosing.
+  void swap(RegexObject& other) noexcept;
 
   // Runs pattern over text and keeps the matches. Case-insensitive unless bit 0 of
   // case_sensitive is set; multi-line and all matches unless told otherwise. With quote_escape
