@@ -19,7 +19,7 @@ using app::ProgramMemory;
 using app::read_program_memory;
 using app::start_program;
 using forum::ForumEventHandlers;
-using forum::set_forum_base_url;
+using forum::Site;
 using web::CurlInternetClient;
 using web::keep_body_memory_warm;
 using window::WindowServices;
@@ -34,16 +34,17 @@ int main(int argc, char** argv) {
     memory.forum_base_url = QString::fromStdString(command_line.forum_base_url);
   }
   // The address is plain ASCII, so it is the same text in GBK.
-  if (!memory.forum_base_url.isEmpty()) set_forum_base_url(memory.forum_base_url.toStdString());
+  const Site site(memory.forum_base_url.isEmpty() ? FORUM_BASE_URL
+                                                  : memory.forum_base_url.toStdString());
   keep_body_memory_warm();
   // One client for the whole run, so that the forum's cookies, its open connection and its TLS
   // session last from request to request.
   CurlInternetClient internet;
-  return start_program(argc, argv, memory, files, [&internet](WindowServices& window) {
+  return start_program(argc, argv, memory, files, [&site, &internet](WindowServices& window) {
     internet.set_progress_routine([&window](uint64_t received, std::optional<uint64_t> expected) {
       window.show_download_progress(received, expected);
     });
     internet.set_waiting_routine([&window] { return window.wait_a_moment(); });
-    return std::make_unique<ForumEventHandlers>(window, internet);
+    return std::make_unique<ForumEventHandlers>(site, window, internet);
   });
 }
