@@ -549,6 +549,30 @@ TEST(ForumPatterns, SearchResultAddressIsOnTheForumOrNothing) {
   }
 }
 
+// A forum installed in a folder is addressed from there, its rows are the threads linked under
+// that folder, and a Location path counts from its host.
+TEST(ForumPatterns, ForumInAFolderIsAddressedFromItsFolder) {
+  const Site site("https://forum.example/bbs");
+  EXPECT_EQ(site.listing_page_url("2"), "https://forum.example/bbs/forum-98-2.html");
+  EXPECT_EQ(site.search_form_url(), "https://forum.example/bbs/search.php?searchsubmit=yes");
+  EXPECT_EQ(site.search_result_address("search.php?searchid=3"),
+            "https://forum.example/bbs/search.php?searchid=3");
+  EXPECT_EQ(site.search_result_address("/bbs/search.php?searchid=3"),
+            "https://forum.example/bbs/search.php?searchid=3");
+  const Text listing = gbk_page(
+      listing_page(
+          {{.tid = "1", .title = "前", .author = "甲", .link_start = site.base_url() + "/"},
+           {.tid = "2", .title = "别处", .author = "别人", .link_start = "https://forum.example/"},
+           {.tid = "3", .title = "后", .author = "乙", .link_start = kRelative}}),
+      "\n");
+  RegexObject object;
+  ASSERT_TRUE(object.find_matches(site.listing_row_pattern(), listing));
+  Rows rows = groups_of_matches(object, {1, 4});
+  for (auto& row : rows) row[0] = site.forum_page_address(row[0]);
+  EXPECT_EQ(rows, (Rows{{"https://forum.example/bbs/thread-1-1-1.html", "前"},
+                        {"https://forum.example/bbs/thread-3-1-1.html", "后"}}));
+}
+
 // The message box of the forum's message page, in the words it shows.
 TEST(ForumPatterns, ForumMessageIsTheMessageBoxsWords) {
   const std::string box = R"html(<div id="messagetext" class="alert_error">
