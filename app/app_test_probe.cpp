@@ -43,7 +43,7 @@ using app::HandlerParts;
 using app::report_runtime_error;
 using app::start_program;
 using forum::ForumEventHandlers;
-using test_support::client_for;
+using forum::Site;
 using test_support::FixtureForum;
 using test_support::listing_fixture_page;
 using test_support::serve_in_pieces;
@@ -125,13 +125,13 @@ void describe_the_box_once_shown() {
 // The forum's handlers, with the probe's own doings in front of some events.
 class ProbeHandlers final : public WindowEventHandlers {
  public:
-  ProbeHandlers(std::string_view mode, WindowServices& window, CurlInternetClient& internet,
-                std::string slow_page_url)
+  ProbeHandlers(std::string_view mode, const Site& site, WindowServices& window,
+                CurlInternetClient& internet, std::string slow_page_url)
       : mode_(mode),
         window_(window),
         internet_(internet),
         slow_page_url_(std::move(slow_page_url)),
-        forum_(window, internet) {}
+        forum_(site, window, internet) {}
   ~ProbeHandlers() override {
     say("handlers destroyed");
     watching_frees = true;
@@ -230,8 +230,9 @@ int main(int argc, char** argv) {
   serve_in_pieces(server, "/slow", std::string(8000, 'x'), 8, 1s);
   ServerThread running(server);
   FixtureForum forum;
-  forum.set_page("/forum-98-1.html",
-                 listing_fixture_page(3) + "<!-- " + Text(kListingWords) + " -->");
+  const Site site(forum.base_url());
+  forum.set_page("/forum-98-1.html", listing_fixture_page(forum.base_url(), 3) + "<!-- " +
+                                         Text(kListingWords) + " -->");
   forum.set_redirect("/search.php?searchsubmit=yes", "/search.php?searchid=1");
   forum.set_page("/search.php?searchid=1", "<p>" + Text(kResultWords) + "</p>");
   const app::MemoryFiles files = app::memory_files();
@@ -239,7 +240,7 @@ int main(int argc, char** argv) {
   const int status = start_program(argc, argv, memory, files, [&](WindowServices& window) {
     say("handlers made");
     // Made as the program makes its client, and says when it goes.
-    std::shared_ptr<CurlInternetClient> internet(client_for(forum.port()).release(),
+    std::shared_ptr<CurlInternetClient> internet(new CurlInternetClient,
                                                  [](CurlInternetClient* client) {
                                                    delete client;
                                                    say("client released");
@@ -248,7 +249,8 @@ int main(int argc, char** argv) {
       window.show_download_progress(received, expected);
     });
     internet->set_waiting_routine([&window] { return window.wait_a_moment(); });
-    auto handlers = std::make_unique<ProbeHandlers>(mode, window, *internet, running.url("/slow"));
+    auto handlers =
+        std::make_unique<ProbeHandlers>(mode, site, window, *internet, running.url("/slow"));
     return HandlerParts{.client = std::move(internet), .handlers = std::move(handlers)};
   });
   watching_frees = false;

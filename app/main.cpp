@@ -20,7 +20,7 @@ using app::ProgramMemory;
 using app::read_program_memory;
 using app::start_program;
 using forum::ForumEventHandlers;
-using forum::set_forum_base_url;
+using forum::Site;
 using web::CurlInternetClient;
 using web::keep_body_memory_warm;
 using window::WindowServices;
@@ -35,9 +35,10 @@ int main(int argc, char** argv) {
     memory.forum_base_url = QString::fromStdString(command_line.forum_base_url);
   }
   // The address is plain ASCII, so it is the same text in GBK.
-  if (!memory.forum_base_url.isEmpty()) set_forum_base_url(memory.forum_base_url.toStdString());
+  const Site site(memory.forum_base_url.isEmpty() ? FORUM_BASE_URL
+                                                  : memory.forum_base_url.toStdString());
   keep_body_memory_warm();
-  return start_program(argc, argv, memory, files, [](WindowServices& window) {
+  return start_program(argc, argv, memory, files, [&site](WindowServices& window) {
     // One client for the whole run, so that the forum's cookies, its open connection and its TLS
     // session last from request to request.
     auto internet = std::make_shared<CurlInternetClient>();
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
       window.show_download_progress(received, expected);
     });
     internet->set_waiting_routine([&window] { return window.wait_a_moment(); });
-    auto handlers = std::make_unique<ForumEventHandlers>(window, *internet);
+    auto handlers = std::make_unique<ForumEventHandlers>(site, window, *internet);
     return HandlerParts{.client = std::move(internet), .handlers = std::move(handlers)};
   });
 }

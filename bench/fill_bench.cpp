@@ -21,13 +21,13 @@
 #include "text/byte_buffer.h"
 #include "text/text_primitives.h"
 #include "web/body_memory.h"
+#include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
 
 using app::MainWindow;
 using app::QtWindowServices;
 using forum::ForumEventHandlers;
-using forum::listing_page_url;
-using forum::listing_row_pattern;
+using forum::Site;
 using regex::RegexObject;
 using text::bytes_to_text;
 using text::number_to_text;
@@ -42,15 +42,16 @@ namespace {
 
 struct Program {
   BenchForum forum;
-  std::unique_ptr<CurlInternetClient> internet = client_for_bench_forum(forum.port());
+  const Site site{forum.base_url()};
+  CurlInternetClient internet;
   MainWindow window;
   app::ProgramMemory memory;
   QtWindowServices services{window, memory};
-  ForumEventHandlers handlers{services, *internet};
+  ForumEventHandlers handlers{site, services, internet};
 };
 Program* g_program = nullptr;
 
-Text page_url(int rows) { return listing_page_url(number_to_text(rows)); }
+Text page_url(int rows) { return g_program->site.listing_page_url(number_to_text(rows)); }
 
 // Asks for the page served under its row count: the board's total, which each page writes,
 // would otherwise lower the page asked for to the last one.
@@ -93,17 +94,19 @@ BENCHMARK(BM_Repaint)->Arg(20)->Arg(500)->Arg(5000)->UseRealTime()->Unit(benchma
 void BM_Fetch(benchmark::State& state) {
   const Text url = page_url(static_cast<int>(state.range(0)));
   for (auto _ : state)
-    benchmark::DoNotOptimize(fetch_web_page(*g_program->internet, {.url = url}).body);
+    benchmark::DoNotOptimize(fetch_web_page(g_program->internet, {.url = url}).body);
 }
 BENCHMARK(BM_Fetch)->Arg(20)->Arg(500)->Arg(5000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_Parse(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   const Text page =
-      bytes_to_text(fetch_web_page(*g_program->internet, {.url = page_url(rows)}).body);
+      bytes_to_text(fetch_web_page(g_program->internet, {.url = page_url(rows)}).body);
   RegexObject regex;
   for (auto _ : state) {
-    if (!regex.find_matches(listing_row_pattern(), page)) state.SkipWithError("search failed");
+    if (!regex.find_matches(g_program->site.listing_row_pattern(), page)) {
+      state.SkipWithError("search failed");
+    }
     for (int32_t i = 1; i <= regex.match_count(); ++i) {
       for (int32_t group = 1; group <= 3; ++group) {
         benchmark::DoNotOptimize(regex.submatch_text(i, group));

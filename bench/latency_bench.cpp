@@ -41,9 +41,7 @@ using demo_forum::DemoSite;
 using demo_forum::FormHashCheck;
 using forum::ForumContext;
 using forum::ProgramState;
-using forum::search_form_body;
-using forum::search_result_page_url;
-using forum::set_forum_base_url;
+using forum::Site;
 using test_support::FakeWindow;
 using test_support::test_certificates;
 using test_support::TestCertificates;
@@ -69,6 +67,7 @@ struct Forum {
   DelayRelay& relay;
   std::string base;  // "https://127.0.0.1:PORT" of the relay
   std::string authority;
+  Site site;  // at base
 };
 Forum* g_forum = nullptr;
 
@@ -173,7 +172,7 @@ struct Program {
   CurlInternetClient client{{.ca_file = g_forum->authority}};
   ProgramState state;
   FakeWindow window;
-  ForumContext forum{state, window, client};
+  ForumContext forum{g_forum->site, state, window, client};
 
   size_t rows() const { return window.rows().size(); }
   void search() {
@@ -229,7 +228,7 @@ void BM_CurlSearch(benchmark::State& state) {
   const std::string requests =
       curl_request(listing_url(1)) + " --next" +
       curl_request(g_forum->base + "/search.php?searchsubmit=yes",
-                   "-L -d '" + search_form_body(url_encode(kKeyword), {}) + "'");
+                   "-L -d '" + g_forum->site.search_form_body(url_encode(kKeyword), {}) + "'");
   for (auto _ : state) {
     const std::vector<double> times = curl_times(requests);
     if (times.size() != 2) {
@@ -267,8 +266,9 @@ void BM_CurlSearchPageTurn(benchmark::State& state) {
     state.SkipWithError("the search failed");
     return;
   }
-  const std::string requests = curl_request(listing_url(1)) + " --next" +
-                               curl_request(search_result_page_url(result_address, 2));
+  const std::string requests =
+      curl_request(listing_url(1)) + " --next" +
+      curl_request(g_forum->site.search_result_page_url(result_address, 2));
   for (auto _ : state) {
     const std::vector<double> times = curl_times(requests);
     if (times.size() != 2) {
@@ -311,11 +311,10 @@ int main(int argc, char** argv) {
   DemoForumServer server({certificates.loopback, certificates.loopback_key});
   const int server_port = server.bind_loopback(0);
   DelayRelay relay(server_port, kOneWay);
-  Forum forum{server, relay, "https://127.0.0.1:" + std::to_string(relay.port()),
-              certificates.authority};
+  const std::string base = "https://127.0.0.1:" + std::to_string(relay.port());
+  Forum forum{server, relay, base, certificates.authority, Site(base)};
   g_forum = &forum;
   const DemoSite site = build_demo_site(forum.base);
-  set_forum_base_url(forum.base);
   // The benchmark times the requests, not the form token: the fixed one is taken.
   std::thread serving([&] {
     server.serve(site, {.form_hash_check = FormHashCheck::kFixedToken,

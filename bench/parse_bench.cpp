@@ -23,7 +23,7 @@
 #include "text/code_page.h"
 #include "web/body_memory.h"
 
-using forum::listing_row_pattern;
+using forum::Site;
 using regex::make_pcre2_regex_component;
 using regex::RegexComponent;
 using regex::RegexObject;
@@ -37,6 +37,8 @@ using web::keep_body_memory_warm;
 namespace {
 
 constexpr int kLargePageRows = 5000;
+// The pages are written for the demo forum at its usual address, and searched for its rows.
+constexpr char kForum[] = "http://127.0.0.1:8098";
 
 struct PageFile {
   const char* label;
@@ -57,17 +59,18 @@ Text read_file(const std::string& path) {
   return Text(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool write_pages(const std::string& dir) {
-  return write_file(dir + "/demo.html", demo_listing_page()) &&
-         write_file(dir + "/rows-5000.html", listing_page_of_rows(kLargePageRows)) &&
-         write_file(dir + "/pattern.txt", utf8_from_gbk(listing_row_pattern()));
+bool write_pages(const std::string& dir, const Site& site) {
+  return write_file(dir + "/demo.html", demo_listing_page(site.base_url())) &&
+         write_file(dir + "/rows-5000.html",
+                    listing_page_of_rows(site.base_url(), kLargePageRows)) &&
+         write_file(dir + "/pattern.txt", utf8_from_gbk(site.listing_row_pattern()));
 }
 
-void BM_Parse(benchmark::State& state, const Text& page, int rows) {
+void BM_Parse(benchmark::State& state, const Text& pattern, const Text& page, int rows) {
   RegexObject regex;
   size_t bytes_read = 0;
   for (auto _ : state) {
-    if (!regex.find_matches(listing_row_pattern(), page)) state.SkipWithError("search failed");
+    if (!regex.find_matches(pattern, page)) state.SkipWithError("search failed");
     const int32_t count = regex.match_count();
     for (int32_t i = 1; i <= count; ++i) {
       for (int32_t group = 1; group <= 3; ++group)
@@ -80,11 +83,11 @@ void BM_Parse(benchmark::State& state, const Text& page, int rows) {
 }
 
 // The search as find_matches runs it, on the page find_matches would have converted.
-void BM_Search(benchmark::State& state, const Text& page, int rows) {
+void BM_Search(benchmark::State& state, const Text& pattern, const Text& page, int rows) {
   const std::u16string units = decode_to_utf16(page, kAnsiCodePage);
   const std::shared_ptr<RegexComponent> engine = make_pcre2_regex_component();
   engine->set_options({.ignore_case = true, .multiline = true, .global = true});
-  engine->set_pattern(decode_to_utf16(listing_row_pattern(), kAnsiCodePage));
+  engine->set_pattern(decode_to_utf16(pattern, kAnsiCodePage));
   for (auto _ : state) {
     const auto matches = engine->execute(units, SearchedText::kDecodedGbk);
     if (!matches || matches->matches.size() != static_cast<size_t>(rows)) {
@@ -97,7 +100,10 @@ void BM_Search(benchmark::State& state, const Text& page, int rows) {
 
 int main(int argc, char** argv) {
   keep_body_memory_warm();  // as the program does at start
-  if (argc == 3 && std::strcmp(argv[1], "--write-pages") == 0) return write_pages(argv[2]) ? 0 : 1;
+  const Site site(kForum);
+  if (argc == 3 && std::strcmp(argv[1], "--write-pages") == 0) {
+    return write_pages(argv[2], site) ? 0 : 1;
+  }
   if (argc < 2 || argv[1][0] == '-') {
     std::fputs("usage: parse_bench --write-pages DIR | parse_bench DIR [benchmark flags]\n",
                stderr);
@@ -107,11 +113,12 @@ int main(int argc, char** argv) {
   for (const PageFile& page : kPages) {
     // Each benchmark keeps its own copy of the page.
     const Text bytes = read_file(dir + "/" + page.file);
-    using Benchmark = void (*)(benchmark::State&, const Text&, int);
+    using Benchmark = void (*)(benchmark::State&, const Text&, const Text&, int);
     const std::pair<const char*, Benchmark> kRuns[] = {{"BM_Parse/", BM_Parse},
                                                        {"BM_Search/", BM_Search}};
     for (const auto& [name, run] : kRuns) {
-      benchmark::RegisterBenchmark((name + std::string(page.label)).c_str(), run, bytes, page.rows)
+      benchmark::RegisterBenchmark((name + std::string(page.label)).c_str(), run,
+                                   site.listing_row_pattern(), bytes, page.rows)
           ->UseRealTime()
           ->Unit(benchmark::kMillisecond);
     }

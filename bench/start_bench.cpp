@@ -30,12 +30,15 @@
 #include "bench/bench_results.h"
 #include "forum/board_listing.h"
 #include "forum/forum_event_handlers.h"
+#include "forum/forum_site.h"
 #include "testing/resident_memory.h"
 #include "web/body_memory.h"
+#include "web/curl_internet_client.h"
 
 using app::MainWindow;
 using app::QtWindowServices;
 using forum::ForumEventHandlers;
+using forum::Site;
 using test_support::status_kilobytes;
 using web::CurlInternetClient;
 using web::keep_body_memory_warm;
@@ -67,12 +70,12 @@ constexpr int kSmallPageRows = 20;
 // window shown.
 int run_program_child(int argc, char** argv, int port, bool memory) {
   keep_body_memory_warm();
-  const std::unique_ptr<CurlInternetClient> internet = client_for_bench_forum(port);
+  CurlInternetClient internet;
   QApplication application(argc, argv);
   MainWindow window;
   app::ProgramMemory remembered;
   QtWindowServices services(window, remembered);
-  ForumEventHandlers handlers(services, *internet);
+  ForumEventHandlers handlers(Site(bench_forum_address(port)), services, internet);
   window.load(handlers);
   wait_until_exposed(window);
   // The window shows first and fetches the page count from its message loop.
@@ -221,6 +224,6 @@ int main(int argc, char** argv) {
     print_result("memory_bare_qt_window", static_cast<double>(bare[0]) * 1024);
   }
   print_result("memory_page_5000_rows",
-               static_cast<double>(listing_page_of_rows(kLargePageRows).size()));
+               static_cast<double>(listing_page_of_rows(forum.base_url(), kLargePageRows).size()));
   benchmark::Shutdown();
 }

@@ -24,10 +24,9 @@
 
 namespace demo_forum {
 
-using forum::listing_row_pattern_for;
 using forum::page_count_pattern;
 using forum::search_page_link_pattern;
-using forum::search_row_pattern_for;
+using forum::Site;
 using forum::thread_marks;
 using forum::without_highlight_markup;
 using regex::RegexObject;
@@ -112,7 +111,7 @@ TEST_F(DemoForumPatternsTest, ListingPatternsReadThePageCountAndExactlyTheGenera
     int32_t relative_times = 0;
     int32_t digests = 0;
     ASSERT_EQ(ordinary_ids.size(), rows.size());
-    ASSERT_TRUE(regex.find_matches(listing_row_pattern_for(site().base_url), page));
+    ASSERT_TRUE(regex.find_matches(Site(site().base_url).listing_row_pattern(), page));
     ASSERT_EQ(regex.match_count(), static_cast<int32_t>(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {
       const BoardThread& thread = site().threads[rows[i]];
@@ -199,7 +198,7 @@ TEST_F(DemoForumPatternsTest, SearchPatternsReadThePageCountAndExactlyTheGenerat
       const Text result = page == 1 ? answer : get(query + std::to_string(page));
       const size_t first = static_cast<size_t>(page - 1) * kResultsPerPage;
       const size_t end = std::min(hits.size(), first + kResultsPerPage);
-      ASSERT_TRUE(regex.find_matches(search_row_pattern_for(site().base_url), result));
+      ASSERT_TRUE(regex.find_matches(Site(site().base_url).search_row_pattern(), result));
       ASSERT_EQ(regex.match_count(), static_cast<int32_t>(end - first));
       for (size_t i = first; i < end; ++i) {
         const BoardThread& thread = site().threads[hits[i]];

@@ -49,11 +49,11 @@ void show_page_count(ForumContext& forum) {
 }
 
 // The last reply's time is written in full in the title of a time shown as "3 天前".
-ThreadRow listing_row(RegexObject& regex, int32_t match) {
+ThreadRow listing_row(const Site& site, RegexObject& regex, int32_t match) {
   const Text full_time = regex.submatch_text(match, 10);
   const Text shown_time = trimmed(regex.submatch_text(match, 11));
   return {.title = regex.submatch_text(match, 4),
-          .url = forum_page_address(regex.submatch_text(match, 1)),
+          .url = site.forum_page_address(regex.submatch_text(match, 1)),
           .author = regex.submatch_text(match, 6),
           .replies = count_of(regex.submatch_text(match, 7)),
           .views = count_of(regex.submatch_text(match, 8)),
@@ -77,7 +77,8 @@ void show_listing_place(ForumContext& forum) {
 void load_page(ForumContext& forum, int32_t page) {
   WindowServices& window = forum.window;
   show_load_started(window);
-  const ExchangeStatus status = fetch_listing_page(forum, listing_page_url(number_to_text(page)));
+  const ExchangeStatus status =
+      fetch_listing_page(forum, forum.site.listing_page_url(number_to_text(page)));
   if (!status.page_came()) {
     show_load_failed(window, status);
     show_listing_place(forum);
@@ -91,13 +92,17 @@ void load_page(ForumContext& forum, int32_t page) {
     return;
   }
   show_page_count(forum);
-  const FoundThreads threads = find_threads(forum.state.page_regex, listing_row_pattern(),
-                                            forum.state.listing_page_text, listing_row);
+  const FoundThreads threads =
+      find_threads(forum.state.page_regex, forum.site.listing_row_pattern(),
+                   forum.state.listing_page_text, [&forum](RegexObject& regex, int32_t match) {
+                     return listing_row(forum.site, regex, match);
+                   });
   window.delete_all_rows(Control::kThreadList);
   const int32_t last_row = fill_thread_list(window, threads);
   if (last_row >= 0) forum.state.last_inserted_row = last_row;
   if (threads.rows.empty() && threads.complete) {
-    show_foreign_thread_links(window, forum.state.page_regex, forum.state.listing_page_text);
+    show_foreign_thread_links(forum.site, window, forum.state.page_regex,
+                              forum.state.listing_page_text);
   }
   forum.state.listing_page_shown = page;
   show_listing_place(forum);

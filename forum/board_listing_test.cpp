@@ -12,6 +12,7 @@
 #include "forum/list_filling.h"
 #include "forum/thread_details.h"
 #include "testing/fake_window.h"
+#include "testing/loopback_forum.h"
 #include "testing/sanitized_build.h"
 #include "testing/test_forums.h"
 #include "text/code_page.h"
@@ -22,7 +23,6 @@ namespace forum {
 using demo_forum::BoardThread;
 using demo_forum::listing_page_rows;
 using demo_forum::listing_thread_url;
-using test_support::client_for;
 using test_support::demo_thread_rows;
 using test_support::FakeWindow;
 using test_support::FixtureForum;
@@ -30,7 +30,8 @@ using test_support::listing_author;
 using test_support::listing_fixture_page;
 using test_support::listing_title;
 using test_support::listing_url;
-using test_support::LoopbackDemoForum;
+using test_support::loopback_client;
+using test_support::LoopbackForum;
 using text::decode_to_utf16;
 using text::gbk_from_utf8;
 using text::join_texts;
@@ -47,11 +48,14 @@ class BoardListingTest : public testing::Test {
  protected:
   BoardListingTest() {
     for (int rows : {0, 3, 7}) {
-      forum_site_.set_page("/forum-98-" + std::to_string(rows) + ".html",
-                           listing_fixture_page(rows));
+      forum_site_.set_page("/forum-98-" + std::to_string(rows) + ".html", fixture_page(rows));
     }
   }
 
+  // A listing page of the forum the handlers read, as listing_fixture_page writes it.
+  Text fixture_page(int rows, const Text& page_count = "37") {
+    return listing_fixture_page(forum_site_.base_url(), rows, page_count);
+  }
   void set_page_box(const Text& text) { window_.control(Control::kListingPageBox).text = text; }
   const Text& page_box() { return window_.control(Control::kListingPageBox).text; }
   bool previous_disabled() { return window_.control(Control::kListingPreviousButton).disabled; }
@@ -59,10 +63,11 @@ class BoardListingTest : public testing::Test {
   int32_t progress() { return window_.control(Control::kProgressBar).position; }
 
   FixtureForum forum_site_;
-  std::unique_ptr<CurlInternetClient> internet_ = client_for(forum_site_.port());
+  const Site site_{forum_site_.base_url()};
+  std::unique_ptr<CurlInternetClient> internet_ = loopback_client();
   ProgramState state_;
   FakeWindow window_;
-  ForumContext forum_{state_, window_, *internet_};
+  ForumContext forum_{site_, state_, window_, *internet_};
 };
 
 Text done_note(int rows) {
@@ -72,7 +77,7 @@ Text done_note(int rows) {
 
 // The one request made at start gives both the board's page count and page 1's rows.
 TEST_F(BoardListingTest, StartUpShowsThePageCountAndPageOneFromOneRequest) {
-  forum_site_.set_page("/forum-98-1.html", listing_fixture_page(3, "37"));
+  forum_site_.set_page("/forum-98-1.html", fixture_page(3, "37"));
   show_board_page_count(forum_);
   EXPECT_EQ(window_.control(Control::kListingTotalLabel).text, "37");
   EXPECT_EQ(window_.rows().size(), 3u);
@@ -81,11 +86,11 @@ TEST_F(BoardListingTest, StartUpShowsThePageCountAndPageOneFromOneRequest) {
   EXPECT_TRUE(previous_disabled());
   EXPECT_EQ(window_.control(Control::kListCaption).text, gbk_from_utf8("主页第 1 页，共 37 页"));
   EXPECT_EQ(forum_site_.requested_paths(), std::vector<std::string>{"/forum-98-1.html"});
-  EXPECT_EQ(state_.listing_page_text, listing_fixture_page(3, "37"));
+  EXPECT_EQ(state_.listing_page_text, fixture_page(3, "37"));
 }
 
 TEST_F(BoardListingTest, PageWithoutMarkerLeavesPageCountEmpty) {
-  forum_site_.set_page("/forum-98-1.html", listing_fixture_page(3, ""));
+  forum_site_.set_page("/forum-98-1.html", fixture_page(3, ""));
   show_board_page_count(forum_);
   EXPECT_EQ(window_.control(Control::kListingTotalLabel).text, "");
 }
@@ -152,12 +157,14 @@ TEST_F(BoardListingTest, PageChoicesRequestAPageOfTheBoardAndSetTheButtons) {
     SCOPED_TRACE(c.what);
     FixtureForum site;
     for (const char* page : {"1", "2", "37", "38"}) {
-      site.set_page(join_texts("/forum-98-", page, ".html"), listing_fixture_page(3, c.total));
+      site.set_page(join_texts("/forum-98-", page, ".html"),
+                    listing_fixture_page(site.base_url(), 3, c.total));
     }
-    auto internet = client_for(site.port());
+    const Site forum_site(site.base_url());
+    auto internet = loopback_client();
     FakeWindow window;
     ProgramState state;
-    ForumContext forum{state, window, *internet};
+    ForumContext forum{forum_site, state, window, *internet};
     window.control(Control::kListingTotalLabel).text = c.total;
     window.control(Control::kListingPageBox).text = c.box;
     switch (c.action) {
@@ -186,7 +193,7 @@ TEST_F(BoardListingTest, PageChoicesRequestAPageOfTheBoardAndSetTheButtons) {
 
 TEST_F(BoardListingTest, ForwardTwiceAndBackTwiceDisablesPreviousOnPageOne) {
   for (const char* page : {"1", "2", "3"}) {
-    forum_site_.set_page(join_texts("/forum-98-", page, ".html"), listing_fixture_page(3));
+    forum_site_.set_page(join_texts("/forum-98-", page, ".html"), fixture_page(3));
   }
   next_listing_page(forum_);
   next_listing_page(forum_);
@@ -214,15 +221,15 @@ TEST_F(BoardListingTest, RowsStepTheProgressBarByTruncatedSharesThenShowTheNote)
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.rows);
     FakeWindow window;
-    ForumContext forum{state_, window, *internet_};
+    ForumContext forum{site_, state_, window, *internet_};
     window.control(Control::kListingPageBox).text = number_to_text(c.rows);
     load_listing_page(forum);
     EXPECT_EQ(window.integer_writes(Control::kProgressBar), c.want_positions);
     EXPECT_EQ(window.control(Control::kStatusNote).text, done_note(c.rows));
     ASSERT_EQ(window.rows().size(), static_cast<size_t>(c.rows));
     for (int i = 1; i <= c.rows; ++i) {
-      const FakeWindow::Row want{number_to_text(i), listing_title(i), listing_url(i),
-                                 listing_author(i)};
+      const FakeWindow::Row want{number_to_text(i), listing_title(i),
+                                 listing_url(site_.base_url(), i), listing_author(i)};
       EXPECT_EQ(window.rows()[i - 1], want);
     }
     EXPECT_EQ(state_.last_inserted_row, c.rows - 1);
@@ -266,13 +273,13 @@ TEST_F(BoardListingTest, NoteTellsHowTheLoadWentAndOnlyAPageThatCameReplacesTheP
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     FixtureForum site;
-    site.set_page("/forum-98-3.html", listing_fixture_page(3));
-    site.set_page("/forum-98-5.html", listing_fixture_page(0));
-    site.set_page("/forum-98-7.html", listing_fixture_page(20));
+    site.set_page("/forum-98-3.html", listing_fixture_page(site.base_url(), 3));
+    site.set_page("/forum-98-5.html", listing_fixture_page(site.base_url(), 0));
+    site.set_page("/forum-98-7.html", listing_fixture_page(site.base_url(), 20));
     site.set_silent("/forum-98-6.html");
-    int port = site.port();
-    if (c.refused) port = FixtureForum().port();  // closed again at once
-    auto internet = client_for(port, 1s, c.body_cap);
+    // A refused connection: a forum that is closed again at once.
+    const Site forum_site(c.refused ? FixtureForum().base_url() : site.base_url());
+    auto internet = loopback_client(1s, c.body_cap);
     FakeWindow window;
     ProgramState state;
     const FakeWindow::Row shown_row{"1", "t", "http://h/thread-9-1-1.html", "a"};
@@ -293,7 +300,7 @@ TEST_F(BoardListingTest, NoteTellsHowTheLoadWentAndOnlyAPageThatCameReplacesTheP
       EXPECT_EQ(window.control(Control::kProgressBar).position, 0);
       return !c.cancelled;
     });
-    ForumContext forum{state, window, *internet};
+    ForumContext forum{forum_site, state, window, *internet};
     window.control(Control::kListingPageBox).text = number_to_text(c.page);
     load_listing_page(forum);
     for (const Text& note : notes_while_waiting) EXPECT_EQ(note, loading);
@@ -326,8 +333,8 @@ TEST_F(BoardListingTest, PageTotalRecoversAfterAFailedStart) {
   show_board_page_count(forum_);  // page 1 is missing
   EXPECT_EQ(window_.control(Control::kListingTotalLabel).text, "");
   EXPECT_EQ(note(), gbk_from_utf8("获取失败：论坛返回错误 404"));
-  forum_site_.set_page("/forum-98-2.html", listing_fixture_page(3, "37"));
-  forum_site_.set_page("/forum-98-4.html", listing_fixture_page(3, ""));
+  forum_site_.set_page("/forum-98-2.html", fixture_page(3, "37"));
+  forum_site_.set_page("/forum-98-4.html", fixture_page(3, ""));
   for (const char* page : {"2", "4", "9"}) {
     SCOPED_TRACE(page);
     set_page_box(page);
@@ -347,12 +354,12 @@ TEST_F(BoardListingTest, ThreadLinksOnlyToAnotherAddressAreNamedInTheNote) {
       {"http://localhost:8098", "论坛页面中的帖子地址为 http://localhost:8098，与所给地址不一致"},
       {"https://forum.example/bbs",
        "论坛页面中的帖子地址为 https://forum.example/bbs，与所给地址不一致"},
-      {forum_base_url(), "没有找到相关内容"},  // a row the patterns could not read
+      {site_.base_url(), "没有找到相关内容"},  // a row the patterns could not read
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.links_to);
-    Text page = text::replace_in_text(listing_fixture_page(1), forum_base_url(), c.links_to);
-    if (c.links_to == forum_base_url()) page = text::replace_in_text(page, "<cite>", "");
+    Text page = text::replace_in_text(fixture_page(1), site_.base_url(), c.links_to);
+    if (c.links_to == site_.base_url()) page = text::replace_in_text(page, "<cite>", "");
     forum_site_.set_page("/forum-98-2.html", page);
     set_page_box("2");
     load_listing_page(forum_);
@@ -376,7 +383,7 @@ TEST_F(BoardListingTest, PageCountOfMoreThanNineDigitsLeavesTheTotalAsItWas) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.count.size());
     window_.control(Control::kListingTotalLabel).text = "37";
-    forum_site_.set_page("/forum-98-2.html", listing_fixture_page(3, c.count));
+    forum_site_.set_page("/forum-98-2.html", fixture_page(3, c.count));
     set_page_box("2");
     const auto start = std::chrono::steady_clock::now();
     load_listing_page(forum_);
@@ -389,11 +396,11 @@ TEST_F(BoardListingTest, PageCountOfMoreThanNineDigitsLeavesTheTotalAsItWas) {
 
 // A page could hold millions of rows; the list takes the first ones and the note says so.
 TEST_F(BoardListingTest, PageBeyondTheMostListedRowsListsTheFirstAndSaysSo) {
-  forum_site_.set_page("/forum-98-9.html", listing_fixture_page(kMostListedRows + 5));
+  forum_site_.set_page("/forum-98-9.html", fixture_page(kMostListedRows + 5));
   set_page_box("9");
   load_listing_page(forum_);
   ASSERT_EQ(window_.rows().size(), static_cast<size_t>(kMostListedRows));
-  EXPECT_EQ(window_.rows().back()[2], listing_url(kMostListedRows));
+  EXPECT_EQ(window_.rows().back()[2], listing_url(site_.base_url(), kMostListedRows));
   EXPECT_EQ(note(),
             join_texts(done_note(kMostListedRows), gbk_from_utf8("（本页有"),
                        number_to_text(kMostListedRows + 5), gbk_from_utf8("条，只列出前面的）")));
@@ -402,7 +409,7 @@ TEST_F(BoardListingTest, PageBeyondTheMostListedRowsListsTheFirstAndSaysSo) {
 // A board closed to guests answers with the forum's message page: the note says the forum's
 // words and the board's page total stays.
 TEST_F(BoardListingTest, ForumsMessageInPlaceOfAListingPageIsSaidAndTheTotalKept) {
-  forum_site_.set_page("/forum-98-1.html", listing_fixture_page(3, "37"));
+  forum_site_.set_page("/forum-98-1.html", fixture_page(3, "37"));
   forum_site_.set_page(
       "/forum-98-2.html",
       gbk_from_utf8("<div id=\"messagetext\" class=\"alert_info\">\n<p>抱歉，本版块只有特定用户"
@@ -419,11 +426,12 @@ TEST_F(BoardListingTest, ForumsMessageInPlaceOfAListingPageIsSaidAndTheTotalKept
 // The bundled demo forum's pages yield exactly the threads it lists: every ordinary thread
 // whatever its states, anonymous ones too, and on page 1 none of the pinned ones above them.
 TEST(BoardListingOnDemoForum, ListsTheThreadsOfTheRequestedPage) {
-  LoopbackDemoForum demo;
-  auto internet = client_for(demo.port());
+  LoopbackForum demo;
+  const Site site(demo.site().base_url);
+  auto internet = loopback_client();
   ProgramState state;
   FakeWindow window;
-  ForumContext forum{state, window, *internet};
+  ForumContext forum{site, state, window, *internet};
   show_board_page_count(forum);
   EXPECT_EQ(window.control(Control::kListingTotalLabel).text, "37");
   for (int32_t page : {1, 2, 37}) {
@@ -433,7 +441,7 @@ TEST(BoardListingOnDemoForum, ListsTheThreadsOfTheRequestedPage) {
     EXPECT_EQ(
         window.rows(),
         demo_thread_rows(demo.site(), listing_page_rows(page), [&](const BoardThread& thread) {
-          return listing_thread_url(forum_base_url(), thread.tid, page);
+          return listing_thread_url(site.base_url(), thread.tid, page);
         }));
     // Each row's details as the page gives them; a time shown as "3 天前" sorts by the full one.
     const std::vector<int32_t> threads = listing_page_rows(page);

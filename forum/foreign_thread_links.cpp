@@ -24,11 +24,12 @@ constexpr char kAddressedThreadLink[] =
 
 }  // namespace
 
-void show_foreign_thread_links(WindowServices& window, RegexObject& regex, const Text& page) {
+void show_foreign_thread_links(const Site& site, WindowServices& window, RegexObject& regex,
+                               const Text& page) {
   static const Text prefix = gbk_from_utf8("论坛页面中的帖子地址为 ");
   static const Text suffix = gbk_from_utf8("，与所给地址不一致");
   if (!regex.find_matches(kAddressedThreadLink, page)) return;
-  const Text own = lower_case_text(forum_base_url());
+  const Text own = lower_case_text(site.base_url());
   for (int32_t match = 1; match <= regex.match_count(); ++match) {
     const Text address = regex.submatch_text(match, 1);
     if (lower_case_text(address) == own) continue;

@@ -1,16 +1,19 @@
 #pragma once
 
+#include <utility>
+
 #include "forum/forum_context.h"
+#include "forum/forum_site.h"
 #include "window/window_event_handlers.h"
 
 namespace forum {
 
 // The main window's events, answered by the board listing, the title search and the row
-// actions over the program state these handlers own.
+// actions on the forum `site`, over the program state these handlers own.
 class ForumEventHandlers final : public window::WindowEventHandlers {
  public:
-  ForumEventHandlers(window::WindowServices& window, web::InternetClient& internet)
-      : forum_{state_, window, internet} {}
+  ForumEventHandlers(Site site, window::WindowServices& window, web::InternetClient& internet)
+      : site_(std::move(site)), forum_{site_, state_, window, internet} {}
   ForumEventHandlers(const ForumEventHandlers&) = delete;
   ForumEventHandlers& operator=(const ForumEventHandlers&) = delete;
   // Frees the program state in the order the program built it: the listing page text, then
@@ -34,6 +37,7 @@ class ForumEventHandlers final : public window::WindowEventHandlers {
   void copy_selected_titles_and_urls() override;
 
  private:
+  const Site site_;
   ProgramState state_;
   ForumContext forum_;
 };

@@ -218,7 +218,7 @@ using Rows = std::vector<std::vector<std::string>>;
 // forum's in front as the window lists it.
 Rows listed_rows(const Text& page) {
   RegexObject object;
-  EXPECT_TRUE(object.find_matches(listing_row_pattern_for(kBase), page));
+  EXPECT_TRUE(object.find_matches(Site(kBase).listing_row_pattern(), page));
   Rows rows = groups_of_matches(object, {1, 4, 6});
   for (auto& row : rows) row[0] = kBase + "/" + row[0];
   return rows;
@@ -394,7 +394,7 @@ TEST(ForumPatterns, ListingRowsGiveTheirCountsLastReplyAndMarks) {
   for (const char* line_end : kLineEnds) {
     SCOPED_TRACE(line_end[0] == '\r' ? "CRLF" : "LF");
     RegexObject object;
-    ASSERT_TRUE(object.find_matches(listing_row_pattern_for(kBase),
+    ASSERT_TRUE(object.find_matches(Site(kBase).listing_row_pattern(),
                                     gbk_page(listing_page(rows), line_end)));
     ASSERT_EQ(object.match_count(), static_cast<int32_t>(std::size(kCases)));
     Rows details = groups_of_matches(object, {7, 8, 9, 10, 11});
@@ -418,7 +418,7 @@ TEST(ForumPatterns, SearchRowsGiveTheirCountsAndPostTime) {
   page.erase(page.find(counts), counts.size());
   for (const char* line_end : kLineEnds) {
     RegexObject object;
-    ASSERT_TRUE(object.find_matches(search_row_pattern_for(kBase), gbk_page(page, line_end)));
+    ASSERT_TRUE(object.find_matches(Site(kBase).search_row_pattern(), gbk_page(page, line_end)));
     EXPECT_EQ(groups_of_matches(object, {2, 5, 6, 7, 8}),
               (Rows{{"tid=1&", "", "", "2024-3-2 10:15", "甲"},
                     {"tid=2&", "12", "345", "2024-3-2 10:15", "乙"}}));
@@ -446,7 +446,7 @@ TEST(ForumPatterns, RowsLinkingAnotherHostAreNeverListed) {
                                                {"3", highlighted("源码") + "后", "乙", kRelative}}),
                                   "\n");
     RegexObject object;
-    ASSERT_TRUE(object.find_matches(search_row_pattern_for(kBase), results));
+    ASSERT_TRUE(object.find_matches(Site(kBase).search_row_pattern(), results));
     EXPECT_EQ(groups_of_matches(object, {2, 8}), (Rows{{"tid=1&", "甲"}, {"tid=3&", "乙"}}));
   }
 }
@@ -498,7 +498,7 @@ TEST(ForumPatterns, SearchRowsAreEveryResultItem) {
       SCOPED_TRACE(line_end[0] == '\r' ? "CRLF" : "LF");
       RegexObject object;
       const Text page = gbk_page(search_page(c.rows), line_end);
-      ASSERT_TRUE(object.find_matches(search_row_pattern_for(kBase), page));
+      ASSERT_TRUE(object.find_matches(Site(kBase).search_row_pattern(), page));
       Rows rows = groups_of_matches(object, {1, 2, 3, 4, 8});
       for (int32_t match = 1; match <= object.match_count(); ++match) {
         rows[match - 1][3] =
@@ -529,7 +529,8 @@ TEST(ForumPatterns, HighlightMarkupIsLeftOutOfResultTitles) {
 // The forum's answer to the search form names the result page in its Location line, as an
 // address on the forum or relative to it; a search never leads elsewhere.
 TEST(ForumPatterns, SearchResultAddressIsOnTheForumOrNothing) {
-  const Text base = forum_base_url();
+  const Site site(kBase);
+  const Text& base = site.base_url();
   const std::string origin = "http://" + std::string(base.substr(base.find("://") + 3));
   const std::pair<std::string, std::string> kCases[] = {
       {base + "/search.php?searchid=3", base + "/search.php?searchid=3"},
@@ -544,8 +545,32 @@ TEST(ForumPatterns, SearchResultAddressIsOnTheForumOrNothing) {
   };
   for (const auto& [location, want] : kCases) {
     SCOPED_TRACE(location);
-    EXPECT_EQ(search_result_address(location), want);
+    EXPECT_EQ(site.search_result_address(location), want);
   }
+}
+
+// A forum installed in a folder is addressed from there, its rows are the threads linked under
+// that folder, and a Location path counts from its host.
+TEST(ForumPatterns, ForumInAFolderIsAddressedFromItsFolder) {
+  const Site site("https://forum.example/bbs");
+  EXPECT_EQ(site.listing_page_url("2"), "https://forum.example/bbs/forum-98-2.html");
+  EXPECT_EQ(site.search_form_url(), "https://forum.example/bbs/search.php?searchsubmit=yes");
+  EXPECT_EQ(site.search_result_address("search.php?searchid=3"),
+            "https://forum.example/bbs/search.php?searchid=3");
+  EXPECT_EQ(site.search_result_address("/bbs/search.php?searchid=3"),
+            "https://forum.example/bbs/search.php?searchid=3");
+  const Text listing = gbk_page(
+      listing_page(
+          {{.tid = "1", .title = "前", .author = "甲", .link_start = site.base_url() + "/"},
+           {.tid = "2", .title = "别处", .author = "别人", .link_start = "https://forum.example/"},
+           {.tid = "3", .title = "后", .author = "乙", .link_start = kRelative}}),
+      "\n");
+  RegexObject object;
+  ASSERT_TRUE(object.find_matches(site.listing_row_pattern(), listing));
+  Rows rows = groups_of_matches(object, {1, 4});
+  for (auto& row : rows) row[0] = site.forum_page_address(row[0]);
+  EXPECT_EQ(rows, (Rows{{"https://forum.example/bbs/thread-1-1-1.html", "前"},
+                        {"https://forum.example/bbs/thread-3-1-1.html", "后"}}));
 }
 
 // The message box of the forum's message page, in the words it shows.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "text/code_page.h"
 #include "text/text_primitives.h"
@@ -110,24 +111,48 @@ size_t highlight_tag_end(const Text& text, size_t start) {
   return 0;
 }
 
-// The forum's address for this run: the build's, unless the command line chose another.
-Text& chosen_base_url() {
-  static Text base = FORUM_BASE_URL;
-  return base;
+// A row's icon link is titled with the thread's states, each followed by " - ", before
+// "新窗口打开". Pinned threads carry "本版置顶主题", "分类置顶主题" or "全局置顶主题" there, which
+// is not among the states below, so they are left out. The counts and the last reply stand in
+// the cells after the author's; a row without them is still a row, with those groups empty.
+Text make_listing_row_pattern(const Text& base_url) {
+  const Text icon_title = gbk_from_utf8(
+      R"re(" title="((?:(?:有新回复|关闭的主题|投票|商品|悬赏|活动|辩论) - )*)新窗口打开")re");
+  return join_texts(
+      R"re(<a href=")re", optional_forum_address(base_url), R"re((thread-\d+-1-\d+\.html))re",
+      icon_title, "(", gbk_from_utf8(kGapBeforeTitle), ")", R"re(class="s xst">)re", kLinkText,
+      "</a>(", gbk_from_utf8(kGapBeforeAuthor), ")<cite>", kAuthorName, gbk_from_utf8(kRowDetails));
+}
+
+// In the page each "&" of a thread link is written "&amp;"; the "amp;" stays outside the groups,
+// so the joined address has plain "&". Below the title the counts stand as
+// "22 个回复 - 5689 次查看"; the row's last line is
+// "<span>time</span> - <span>author</span> - <span>board</span>", the time the post's.
+// A row without counts or time is still a row, with those groups empty.
+Text make_search_row_pattern(const Text& base_url) {
+  const Text counts = gbk_from_utf8(
+      R"re((?:\s*+</h3>\s*+<p class="xg1">\s*+(\d{1,9})\s*+个回复\s*+-\s*+(\d{1,9})\s*+次查看)?)re");
+  const Text gap = join_texts("(?:(?!", search_thread_link(base_url), R"re()[\s\S])*?)re");
+  return join_texts(
+      R"re(<a href=")re", optional_forum_address(base_url),
+      R"re((forum\.php\?mod=viewthread&)amp.(tid=\d*?&)amp.(highlight=[^"\r\n]*)"[^>]*>)re",
+      kResultTitle, "</a>", counts, gap, R"re((?:<span>([^<]{0,40}))?</span>\s*-\s*<span>)re",
+      kAuthorName);
 }
 
 }  // namespace
 
-const Text& forum_base_url() { return chosen_base_url(); }
+Site::Site(Text base_url)
+    : base_url_(std::move(base_url)),
+      listing_row_pattern_(make_listing_row_pattern(base_url_)),
+      search_row_pattern_(make_search_row_pattern(base_url_)) {}
 
-void set_forum_base_url(const Text& base_url) { chosen_base_url() = base_url; }
-
-Text forum_page_address(const Text& relative_address) {
-  return join_texts(forum_base_url(), "/", relative_address);
+Text Site::forum_page_address(const Text& relative_address) const {
+  return join_texts(base_url_, "/", relative_address);
 }
 
-Text listing_page_url(const Text& page) {
-  return join_texts(forum_base_url(), "/forum-98-", page, ".html");
+Text Site::listing_page_url(const Text& page) const {
+  return join_texts(base_url_, "/forum-98-", page, ".html");
 }
 
 const Text& page_count_pattern() {
@@ -135,32 +160,11 @@ const Text& page_count_pattern() {
   return pattern;
 }
 
-// A row's icon link is titled with the thread's states, each followed by " - ", before
-// "新窗口打开". Pinned threads carry "本版置顶主题", "分类置顶主题" or "全局置顶主题" there, which
-// is not among the states below, so they are left out. The counts and the last reply stand in
-// the cells after the author's; a row without them is still a row, with those groups empty.
-Text listing_row_pattern_for(const Text& base_url) {
-  static const Text icon_title = gbk_from_utf8(
-      R"re(" title="((?:(?:有新回复|关闭的主题|投票|商品|悬赏|活动|辩论) - )*)新窗口打开")re");
-  static const Text gap_before_title = gbk_from_utf8(kGapBeforeTitle);
-  static const Text gap_before_author = gbk_from_utf8(kGapBeforeAuthor);
-  static const Text details = gbk_from_utf8(kRowDetails);
-  return join_texts(R"re(<a href=")re", optional_forum_address(base_url),
-                    R"re((thread-\d+-1-\d+\.html))re", icon_title, "(", gap_before_title, ")",
-                    R"re(class="s xst">)re", kLinkText, "</a>(", gap_before_author, ")<cite>",
-                    kAuthorName, details);
-}
-
-const Text& listing_row_pattern() {
-  static const Text pattern = listing_row_pattern_for(forum_base_url());
-  return pattern;
-}
-
-Text search_form_url() { return join_texts(forum_base_url(), "/search.php?searchsubmit=yes"); }
+Text Site::search_form_url() const { return join_texts(base_url_, "/search.php?searchsubmit=yes"); }
 
 // The forum takes the board to search in "srchfid[]", as its form sends it; "srhfid" only
 // chooses what its board menu shows.
-Text search_form_body(const Text& encoded_keyword, const Text& form_hash) {
+Text Site::search_form_body(const Text& encoded_keyword, const Text& form_hash) const {
   return join_texts("mod=forum&formhash=", form_hash.empty() ? Text(kFormHash) : form_hash,
                     "&srchtype=title&srhfid=98&srchfid%5B%5D=98&srhlocality=forum%3A%3Aforumdisplay"
                     "&srchtxt=",
@@ -172,8 +176,8 @@ const Text& form_hash_field() {
   return field;
 }
 
-Text search_result_address(const Text& location) {
-  const Text& base = forum_base_url();
+Text Site::search_result_address(const Text& location) const {
+  const Text& base = base_url_;
   const bool printable = std::all_of(location.begin(), location.end(), [](char c) {
     return static_cast<unsigned char>(c) > 0x20 && c != 0x7F;
   });
@@ -189,33 +193,12 @@ Text search_result_address(const Text& location) {
   return join_texts(base, "/", location);
 }
 
-Text search_result_page_url(const Text& result_address, int32_t page) {
+Text Site::search_result_page_url(const Text& result_address, int32_t page) const {
   return join_texts(result_address, "&page=", number_to_text(page));
 }
 
 const Text& search_page_link_pattern() {
   static const Text pattern = R"re(&amp;page=(\d{1,9})")re";
-  return pattern;
-}
-
-// In the page each "&" of a thread link is written "&amp;"; the "amp;" stays outside the groups,
-// so the joined address has plain "&". Below the title the counts stand as
-// "22 个回复 - 5689 次查看"; the row's last line is
-// "<span>time</span> - <span>author</span> - <span>board</span>", the time the post's.
-// A row without counts or time is still a row, with those groups empty.
-Text search_row_pattern_for(const Text& base_url) {
-  static const Text counts = gbk_from_utf8(
-      R"re((?:\s*+</h3>\s*+<p class="xg1">\s*+(\d{1,9})\s*+个回复\s*+-\s*+(\d{1,9})\s*+次查看)?)re");
-  const Text gap = join_texts("(?:(?!", search_thread_link(base_url), R"re()[\s\S])*?)re");
-  return join_texts(
-      R"re(<a href=")re", optional_forum_address(base_url),
-      R"re((forum\.php\?mod=viewthread&)amp.(tid=\d*?&)amp.(highlight=[^"\r\n]*)"[^>]*>)re",
-      kResultTitle, "</a>", counts, gap, R"re((?:<span>([^<]{0,40}))?</span>\s*-\s*<span>)re",
-      kAuthorName);
-}
-
-const Text& search_row_pattern() {
-  static const Text pattern = search_row_pattern_for(forum_base_url());
   return pattern;
 }
 

@@ -25,9 +25,9 @@ using demo_forum::kResultsPerPage;
 using demo_forum::search_result_page;
 using demo_forum::title_search_hits;
 using demo_forum::TitleSearch;
-using test_support::client_for;
 using test_support::FakeWindow;
 using test_support::FixtureForum;
+using test_support::loopback_client;
 using text::gbk_from_utf8;
 using text::replace_in_text;
 using text::Text;
@@ -44,25 +44,25 @@ struct Listed {
 };
 
 // The rows the program lists from the demo forum's first listing page and the first result
-// page of a search, both sent with line_end after every line.
-Listed listed_with_line_ends(const char* line_end) {
-  const DemoSite site = build_demo_site(forum_base_url());
+// page of a search, both sent by forum_site with line_end after every line.
+Listed listed_with_line_ends(FixtureForum& forum_site, const char* line_end) {
+  const Text base = forum_site.base_url();
+  const DemoSite site = build_demo_site(base);
   TitleSearch search{.searchid = 7, .keyword = gbk_from_utf8("源码"), .hits = {}};
   for (const int32_t hit : title_search_hits(site.threads, search.keyword)) {
     search.hits.push_back(&site.threads[static_cast<size_t>(hit)]);
   }
-  const Text results = first_result_url(forum_base_url(), search);
-  FixtureForum forum_site;
+  const Text results = first_result_url(base, search);
   forum_site.set_page(kListingPage, replace_in_text(site.listing_pages[0], "\n", line_end));
   forum_site.set_redirect(kSearchForm, results);
-  forum_site.set_page(
-      results.substr(forum_base_url().size()),
-      replace_in_text(search_result_page(forum_base_url(), search, 1), "\n", line_end));
+  forum_site.set_page(results.substr(base.size()),
+                      replace_in_text(search_result_page(base, search, 1), "\n", line_end));
 
-  const auto internet = client_for(forum_site.port());
+  const Site read_site(base);
+  const auto internet = loopback_client();
   ProgramState state;
   FakeWindow window;
-  ForumContext forum{state, window, *internet};
+  ForumContext forum{read_site, state, window, *internet};
   Listed listed;
   show_board_page_count(forum);
   listed.listing = window.rows();
@@ -73,10 +73,11 @@ Listed listed_with_line_ends(const char* line_end) {
 }
 
 TEST(LineEnds, PagesWithCrLfLineEndsListTheRowsOfPagesWithLf) {
-  const Listed lf = listed_with_line_ends("\n");
+  FixtureForum forum_site;
+  const Listed lf = listed_with_line_ends(forum_site, "\n");
   ASSERT_EQ(lf.listing.size(), 20u);
   ASSERT_EQ(lf.search.size(), static_cast<size_t>(kResultsPerPage));
-  const Listed cr_lf = listed_with_line_ends("\r\n");
+  const Listed cr_lf = listed_with_line_ends(forum_site, "\r\n");
   EXPECT_EQ(cr_lf.listing, lf.listing);
   EXPECT_EQ(cr_lf.search, lf.search);
 }

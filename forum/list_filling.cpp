@@ -102,8 +102,9 @@ void fill_details(WindowServices& window, int32_t row, const ThreadRow& thread) 
 
 }  // namespace
 
-FoundThreads find_threads(RegexObject& regex, const Text& pattern, const Text& page,
-                          ThreadRow (*row_of)(RegexObject& regex, int32_t match)) {
+FoundThreads find_threads(
+    RegexObject& regex, const Text& pattern, const Text& page,
+    const std::function<ThreadRow(RegexObject& regex, int32_t match)>& row_of) {
   FoundThreads threads;
   threads.complete = regex.find_matches(pattern, page);
   threads.found = regex.match_count();

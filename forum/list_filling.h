@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "regex/regex_object.h"
@@ -39,9 +40,9 @@ struct FoundThreads {
   int32_t found = 0;
   bool complete = true;
 };
-FoundThreads find_threads(regex::RegexObject& regex, const text::Text& pattern,
-                          const text::Text& page,
-                          ThreadRow (*row_of)(regex::RegexObject& regex, int32_t match));
+FoundThreads find_threads(
+    regex::RegexObject& regex, const text::Text& pattern, const text::Text& page,
+    const std::function<ThreadRow(regex::RegexObject& regex, int32_t match)>& row_of);
 
 // Fills the emptied list with rows numbered from 1, moving the progress bar to the share done
 // (truncated toward zero) after each, then ends the load's note with the row count, or with

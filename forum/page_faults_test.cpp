@@ -18,11 +18,11 @@
 
 namespace forum {
 
-using test_support::client_for;
 using test_support::FakeWindow;
 using test_support::FixtureForum;
 using test_support::listing_fixture_page;
 using test_support::listing_url;
+using test_support::loopback_client;
 using text::gbk_from_utf8;
 using text::join_texts;
 using text::replace_in_text;
@@ -35,10 +35,11 @@ namespace {
 using namespace std::chrono_literals;
 using Row = FakeWindow::Row;
 
-// A listing page with one row whose title and author stand in the page as given.
-Text page_with_row(const Text& title, const Text& author) {
-  return join_texts("<tr><td><a href=\"", listing_url(1), "\" title=\"",
-                    gbk_from_utf8("新窗口打开"), "\"></a></td><th><a href=\"", listing_url(1),
+// A listing page of the forum at base with one row whose title and author stand in the page as
+// given.
+Text page_with_row(const Text& base, const Text& title, const Text& author) {
+  return join_texts("<tr><td><a href=\"", listing_url(base, 1), "\" title=\"",
+                    gbk_from_utf8("新窗口打开"), "\"></a></td><th><a href=\"", listing_url(base, 1),
                     "\" class=\"s xst\">", title,
                     "</a></th><td><cite><a href=\"space-uid-1.html\" style=\"color: #F60;\">",
                     author, "</a></cite></td></tr>\n");
@@ -60,22 +61,24 @@ class PageFaultsTest : public testing::Test {
   }
 
   FixtureForum site_;
-  std::unique_ptr<CurlInternetClient> internet_ = client_for(site_.port(), 1s);
+  const Site forum_site_{site_.base_url()};
+  std::unique_ptr<CurlInternetClient> internet_ = loopback_client(1s);
   ProgramState state_;
   FakeWindow window_;
-  ForumContext forum_{state_, window_, *internet_};
+  ForumContext forum_{forum_site_, state_, window_, *internet_};
 };
 
 TEST_F(PageFaultsTest, HostilePagesGiveWhatRowsTheyHoldInBoundedTime) {
-  const Text opener =
-      join_texts("<a href=\"", listing_url(1), "\" title=\"", gbk_from_utf8("新窗口打开"), "\">");
+  const Text base = site_.base_url();
+  const Text opener = join_texts("<a href=\"", listing_url(base, 1), "\" title=\"",
+                                 gbk_from_utf8("新窗口打开"), "\">");
   const Text title = gbk_from_utf8("标题");
   const Text author = gbk_from_utf8("作者");
-  // count rows numbered from 1, each the row page_with_row(title, author) writes.
+  // count rows numbered from 1, each the row page_with_row(base, title, author) writes.
   const auto same_rows = [&](int count) {
     std::vector<Row> rows;
     for (int i = 1; i <= count; ++i)
-      rows.push_back({std::to_string(i), title, listing_url(1), author});
+      rows.push_back({std::to_string(i), title, listing_url(base, 1), author});
     return rows;
   };
   struct Case {
@@ -87,15 +90,18 @@ TEST_F(PageFaultsTest, HostilePagesGiveWhatRowsTheyHoldInBoundedTime) {
       // A byte that cannot start or end a GBK character becomes "?"; the characters behind it
       // stay as they were.
       {"invalid GBK",
-       page_with_row(join_texts(title, "\xFF", title, "\x81\x20!"), join_texts(author, "\xB1")),
-       {{"1", join_texts(title, "?", title, "? !"), listing_url(1), join_texts(author, "?")}}},
+       page_with_row(base, join_texts(title, "\xFF", title, "\x81\x20!"),
+                     join_texts(author, "\xB1")),
+       {{"1", join_texts(title, "?", title, "? !"), listing_url(base, 1),
+         join_texts(author, "?")}}},
       // Converting each invalid byte back for the search once cost 14 us: seconds a page.
       {"half a megabyte of invalid bytes before the row",
-       join_texts(Text(1 << 19, '\xFF'), page_with_row(title, author)),
-       {{"1", title, listing_url(1), author}}},
+       join_texts(Text(1 << 19, '\xFF'), page_with_row(base, title, author)),
+       {{"1", title, listing_url(base, 1), author}}},
       {"zero byte ends the page",
-       join_texts(page_with_row(title, author), Text(1, '\0'), page_with_row(title, author)),
-       {{"1", title, listing_url(1), author}}},
+       join_texts(page_with_row(base, title, author), Text(1, '\0'),
+                  page_with_row(base, title, author)),
+       {{"1", title, listing_url(base, 1), author}}},
       // Every opener makes the lazy gaps of the row pattern scan the rest of the page.
       {"row openers without rows", repeated(opener, 20000), {}},
       {"row openers with titles but no authors",
@@ -128,23 +134,25 @@ TEST_F(PageFaultsTest, HostilePagesGiveWhatRowsTheyHoldInBoundedTime) {
       // The cells after the author's are read only up to the next row's icon link, each run in
       // them bounded: a row whose cells never end costs its own length, and is still a row.
       {"counts cells of a megabyte of blanks",
-       join_texts(page_with_row(title, author), "<td class=\"num\">", Text(1 << 20, ' '), "1"),
-       {{"1", title, listing_url(1), author}}},
+       join_texts(page_with_row(base, title, author), "<td class=\"num\">", Text(1 << 20, ' '),
+                  "1"),
+       {{"1", title, listing_url(base, 1), author}}},
       {"counts cells opened and never closed, all on one line",
-       join_texts(page_with_row(title, author), repeated("<td class=\"num\"><a>1</a><em>", 20000)),
-       {{"1", title, listing_url(1), author}}},
+       join_texts(page_with_row(base, title, author),
+                  repeated("<td class=\"num\"><a>1</a><em>", 20000)),
+       {{"1", title, listing_url(base, 1), author}}},
       {"rows whose last reply's cell never ends",
-       repeated(join_texts(page_with_row(title, author),
+       repeated(join_texts(page_with_row(base, title, author),
                            "<td class=\"num\"><a>1</a><em>2</em></td><td class=\"by\"><cite>x"
                            "</cite><em><span title=\"",
                            Text(3000, '1')),
                 1000),
        same_rows(1000)},
       {"a last poster of a megabyte",
-       join_texts(page_with_row(title, author),
+       join_texts(page_with_row(base, title, author),
                   "<td class=\"num\"><a>1</a><em>2</em></td><td class=\"by\"><cite><a>",
                   Text(1 << 20, 'x'), "</a></cite><em><a>2023-6-1</a></em>"),
-       {{"1", title, listing_url(1), author}}},
+       {{"1", title, listing_url(base, 1), author}}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -157,11 +165,12 @@ TEST_F(PageFaultsTest, HostilePagesGiveWhatRowsTheyHoldInBoundedTime) {
 // A title far beyond what a cell shows is still one row, and costs no row after it; bidirectional
 // controls in it are written out, so it reads in the order it was written.
 TEST_F(PageFaultsTest, HugeOrReorderingTitlesLeaveTheRowsAroundThemAlone) {
+  const Text base = site_.base_url();
   const Text author = gbk_from_utf8("作者");
-  const Text row = page_with_row(gbk_from_utf8("标题"), author);
+  const Text row = page_with_row(base, gbk_from_utf8("标题"), author);
   site_.set_page("/forum-98-2.html",
-                 join_texts(page_with_row(Text(16 << 20, 'x'), author),
-                            page_with_row("report&#x202E;gpj.exe", "&#x2067;a"), row, row));
+                 join_texts(page_with_row(base, Text(16 << 20, 'x'), author),
+                            page_with_row(base, "report&#x202E;gpj.exe", "&#x2067;a"), row, row));
   EXPECT_LT(load_page("2"), 5s);
   const std::vector<Row> rows = window_.rows();
   ASSERT_EQ(rows.size(), 4u);
@@ -175,15 +184,16 @@ TEST_F(PageFaultsTest, HugeOrReorderingTitlesLeaveTheRowsAroundThemAlone) {
 }
 
 TEST_F(PageFaultsTest, SilentServerEmptiesTheListAfterTheStallTimeAndTheNextLoadWorks) {
+  const Text base = site_.base_url();
   site_.set_silent("/forum-98-2.html");
-  site_.set_page("/forum-98-3.html", listing_fixture_page(3));
+  site_.set_page("/forum-98-3.html", listing_fixture_page(base, 3));
   const auto elapsed = load_page("2");
   EXPECT_GE(elapsed, 900ms);
   EXPECT_LT(elapsed, 3s);
   EXPECT_TRUE(window_.rows().empty());
   load_page("3");
   EXPECT_EQ(window_.rows().size(), 3u);
-  EXPECT_EQ(window_.rows()[2][2], listing_url(3));
+  EXPECT_EQ(window_.rows()[2][2], listing_url(base, 3));
 }
 
 TEST_F(PageFaultsTest, HostileResultPagesGiveWhatRowsTheyHoldInBoundedTime) {
@@ -241,7 +251,7 @@ TEST_F(PageFaultsTest, HostileResultPagesGiveWhatRowsTheyHoldInBoundedTime) {
 // the address reaches the window's opener as the page wrote it, in one piece.
 TEST_F(PageFaultsTest, SearchRowAddressWithShellMetacharactersIsOpenedWhole) {
   const Text address =
-      join_texts(forum_base_url(), "/forum.php?mod=viewthread&tid=1&highlight=;id|`id`$(id)'<>");
+      join_texts(site_.base_url(), "/forum.php?mod=viewthread&tid=1&highlight=;id|`id`$(id)'<>");
   const Text row = join_texts(
       "<li><h3><a href=\"", replace_in_text(address, "&", "&amp;"), "\" target=\"_blank\">",
       "<strong><font color=\"#ff0000\">x</font></strong></a></h3><p><span>d</span> - <span>"

@@ -2,18 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "forum/forum_event_handlers.h"
 #include "testing/fake_window.h"
-#include "testing/test_forums.h"
 #include "text/code_page.h"
+#include "web/curl_internet_client.h"
 
 namespace forum {
 
-using test_support::client_for;
 using test_support::FakeWindow;
 using text::gbk_from_utf8;
 using text::Text;
@@ -45,9 +43,11 @@ class RowActionsTest : public testing::Test {
     window_.deliver_menu_choices(handlers_);
   }
 
-  std::unique_ptr<CurlInternetClient> internet_ = client_for(1);
+  // The rows' addresses name this forum; the row actions never fetch a page.
+  const Site site_{"http://127.0.0.1:8098"};
+  CurlInternetClient internet_;
   FakeWindow window_;
-  ForumEventHandlers handlers_{window_, *internet_};
+  ForumEventHandlers handlers_{site_, window_, internet_};
   const Text copied_ = gbk_from_utf8("完成复制");
   const Text url_ = "http://127.0.0.1:8098/thread-1001-1-1.html";
 };
@@ -179,7 +179,7 @@ TEST_F(RowActionsTest, AtMostTwentyThreadsOpenAtOnceAndTheNoteSaysWhatHappened) 
   window.set_cell_text(Control::kThreadList, 0, 2, "file:///etc/passwd");
   window.set_cell_text(Control::kThreadList, 1, 2, url_);
   window.control(Control::kThreadList).also_selected = {0, 1};
-  ForumEventHandlers handlers{window, *internet_};
+  ForumEventHandlers handlers{site_, window, internet_};
   handlers.open_selected_url();
   EXPECT_EQ(window.control(Control::kStatusNote).text,
             gbk_from_utf8("已交给浏览器：0个帖子；未能打开：file:///etc/passwd"));

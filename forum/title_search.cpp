@@ -52,12 +52,12 @@ struct SearchAnswer {
 
 // A result shows when the thread was posted, not when it was last answered; the last reply's
 // cell shows that time, the only one the row gives.
-ThreadRow result_row(RegexObject& regex, int32_t match) {
+ThreadRow result_row(const Site& site, RegexObject& regex, int32_t match) {
   const Text posted = trimmed(regex.submatch_text(match, 7));
   return {.title = without_highlight_markup(regex.submatch_text(match, 4)),
-          .url = forum_page_address(join_texts(regex.submatch_text(match, 1),
-                                               regex.submatch_text(match, 2),
-                                               regex.submatch_text(match, 3))),
+          .url = site.forum_page_address(join_texts(regex.submatch_text(match, 1),
+                                                    regex.submatch_text(match, 2),
+                                                    regex.submatch_text(match, 3))),
           .author = regex.submatch_text(match, 8),
           .replies = count_of(regex.submatch_text(match, 5)),
           .views = count_of(regex.submatch_text(match, 6)),
@@ -96,23 +96,25 @@ SearchAnswer fetch_result_page(ForumContext& forum, const Text& url, const Text&
 // with a redirection to the first result page, or with its message page when it refuses.
 SearchAnswer post_search(ForumContext& forum, const Text& keyword, int32_t page) {
   web::WebResult posted = web::fetch_web_page(
-      forum.internet, {.url = search_form_url(),
-                       .method = web::Method::kPost,
-                       .text_body = search_form_body(url_encode(keyword), forum.state.form_hash),
-                       .no_redirect = true});
+      forum.internet,
+      {.url = forum.site.search_form_url(),
+       .method = web::Method::kPost,
+       .text_body = forum.site.search_form_body(url_encode(keyword), forum.state.form_hash),
+       .no_redirect = true});
   const ExchangeStatus status = posted.status;
   const bool redirected = status.page_came() && status.http_status >= 300;
   SearchAnswer answer =
       answer_of(forum, status, status.page_came() ? bytes_to_text(std::move(posted.body)) : Text());
   if (!redirected) return answer;
-  const Text address = search_result_address(header_value(posted.raw_headers, "Location"));
+  const Text address =
+      forum.site.search_result_address(header_value(posted.raw_headers, "Location"));
   if (address.empty()) {
     // A search that leads off the forum, or nowhere, has no result page to read.
     answer.status = {ExchangeOutcome::kBroken, 0};
     return answer;
   }
-  return fetch_result_page(forum, page == 1 ? address : search_result_page_url(address, page),
-                           address);
+  return fetch_result_page(
+      forum, page == 1 ? address : forum.site.search_result_page_url(address, page), address);
 }
 
 // The search expired at the forum (it keeps only the latest searches): searching again finds
@@ -146,7 +148,8 @@ void load_search_page(ForumContext& forum, const Text& keyword, int32_t page, bo
   show_load_started(window);
   SearchAnswer answer;
   if (!new_search && !state.search_result_address.empty()) {
-    answer = fetch_result_page(forum, search_result_page_url(state.search_result_address, page),
+    answer = fetch_result_page(forum,
+                               forum.site.search_result_page_url(state.search_result_address, page),
                                state.search_result_address);
     new_search = answer.status.page_came() && says_search_expired(answer.message);
   } else {
@@ -157,8 +160,9 @@ void load_search_page(ForumContext& forum, const Text& keyword, int32_t page, bo
 
   if (!answer.status.page_came()) return show_load_failed(window, answer.status);
   if (!answer.message.empty()) return show_forum_message(window, answer.message);
-  FoundThreads threads =
-      find_threads(state.page_regex, search_row_pattern(), state.search_page_text, result_row);
+  FoundThreads threads = find_threads(
+      state.page_regex, forum.site.search_row_pattern(), state.search_page_text,
+      [&forum](RegexObject& regex, int32_t match) { return result_row(forum.site, regex, match); });
 
   const bool has_results = !threads.rows.empty();
   const int32_t page_count =

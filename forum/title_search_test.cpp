@@ -12,6 +12,7 @@
 #include "forum/board_listing.h"
 #include "forum/forum_site.h"
 #include "testing/fake_window.h"
+#include "testing/loopback_forum.h"
 #include "testing/test_forums.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
@@ -23,16 +24,17 @@ using demo_forum::kResultsPerPage;
 using demo_forum::result_thread_url;
 using demo_forum::search_page_count;
 using demo_forum::title_search_hits;
-using test_support::client_for;
 using test_support::demo_thread_rows;
 using test_support::FakeWindow;
 using test_support::FixtureForum;
 using test_support::listing_author;
 using test_support::listing_fixture_page;
-using test_support::LoopbackDemoForum;
+using test_support::loopback_client;
+using test_support::LoopbackForum;
 using text::gbk_from_utf8;
 using text::join_texts;
 using text::number_to_text;
+using text::replace_in_text;
 using text::Text;
 using web::CurlInternetClient;
 using window::Control;
@@ -84,8 +86,8 @@ Text pager(const std::vector<int>& linked, std::optional<int> last = {},
   return html + "</div>\n";
 }
 
-// One result item as the forum writes it, its thread linked relative to the forum or with the
-// forum's address in front.
+// One result item as the forum at base_url writes it, its thread linked relative to the forum or
+// with the forum's address in front.
 struct ResultItem {
   int tid;
   Text title_html;
@@ -93,10 +95,10 @@ struct ResultItem {
   bool absolute_link = false;
 };
 
-Text result_item(const ResultItem& item) {
+Text result_item(const Text& base_url, const ResultItem& item) {
   return join_texts("<li class=\"pbw\" id=\"", number_to_text(item.tid),
                     "\">\n<h3 class=\"xs3\">\n", "<a href=\"",
-                    item.absolute_link ? forum_base_url() + "/" : Text(),
+                    item.absolute_link ? base_url + "/" : Text(),
                     "forum.php?mod=viewthread&amp;tid=", number_to_text(item.tid),
                     "&amp;highlight=vb\" target=\"_blank\" >", item.title_html,
                     "</a>\n</h3>\n<p class=\"xg1\">3 - 120</p>\n<p>\n<span>2024-3-2 10:15</span>\n"
@@ -106,17 +108,18 @@ Text result_item(const ResultItem& item) {
                     "</p>\n</li>\n");
 }
 
-Text item_url(int tid) {
-  return join_texts(forum_base_url(), "/forum.php?mod=viewthread&tid=", number_to_text(tid),
+Text item_url(const Text& base_url, int tid) {
+  return join_texts(base_url, "/forum.php?mod=viewthread&tid=", number_to_text(tid),
                     "&highlight=vb");
 }
 
-// A result page of `rows` rows numbered from first, none highlighted.
-Text result_rows(int rows, int first = 1) {
+// A result page of the forum at base_url of `rows` rows numbered from first, none highlighted.
+Text result_rows(const Text& base_url, int rows, int first = 1) {
   Text page = "<ul>\n";
   for (int i = first; i < first + rows; ++i) {
-    page += result_item({500 + i, join_texts(gbk_from_utf8("汇编语言"), number_to_text(i)),
-                         listing_author(i), i % 2 == 1});
+    page +=
+        result_item(base_url, {500 + i, join_texts(gbk_from_utf8("汇编语言"), number_to_text(i)),
+                               listing_author(i), i % 2 == 1});
   }
   return page + "</ul>\n";
 }
@@ -146,7 +149,8 @@ class TitleSearchTest : public testing::Test {
       for (int q = 1; q <= pages; ++q) {
         if (q != p) others.push_back(q);
       }
-      const Text page = join_texts(pages > 1 ? pager(others) : Text(), result_rows(3, 3 * p - 2));
+      const Text page = join_texts(pages > 1 ? pager(others) : Text(),
+                                   result_rows(site_.base_url(), 3, 3 * p - 2));
       site_.set_page(page_of(results, p), page);
       if (p == 1) site_.set_page(results, page);
     }
@@ -173,10 +177,11 @@ class TitleSearchTest : public testing::Test {
   }
 
   FixtureForum site_;
-  std::unique_ptr<CurlInternetClient> internet_ = client_for(site_.port());
+  const Site forum_site_{site_.base_url()};
+  std::unique_ptr<CurlInternetClient> internet_ = loopback_client();
   ProgramState state_;
   FakeWindow window_;
-  ForumContext forum_{state_, window_, *internet_};
+  ForumContext forum_{forum_site_, state_, window_, *internet_};
 };
 
 TEST_F(TitleSearchTest, PostsTheFormRestrictedToTheBoardWithEveryKeywordBytePercentEncoded) {
@@ -192,9 +197,10 @@ TEST_F(TitleSearchTest, PostsTheFormRestrictedToTheBoardWithEveryKeywordBytePerc
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.keyword);
     FixtureForum site;
-    auto internet = client_for(site.port());
+    const Site forum_site(site.base_url());
+    auto internet = loopback_client();
     FakeWindow window;
-    ForumContext forum{state_, window, *internet};
+    ForumContext forum{forum_site, state_, window, *internet};
     window.control(Control::kSearchKeywordBox).text = gbk_from_utf8(c.keyword);
     run_title_search(forum);
     EXPECT_EQ(site.posted_bodies(),
@@ -226,9 +232,9 @@ TEST_F(TitleSearchTest, BlankKeywordSendsNothingAndAsksForOne) {
 // session's token in its search form: the search posts the token of the last page that carried
 // one, whether a listing page or one of the search's own, and the fixed one before any.
 TEST_F(TitleSearchTest, PostsTheFormTokenOfTheLastPageThatCarriedOne) {
-  const auto with_token = [](const std::string& token) {
+  const auto with_token = [this](const std::string& token) {
     return join_texts(R"(<form><input type="hidden" name="formhash" value=")", token, "\" />",
-                      "</form>\n", listing_fixture_page(3));
+                      "</form>\n", listing_fixture_page(site_.base_url(), 3));
   };
   struct Case {
     const char* name;
@@ -240,7 +246,7 @@ TEST_F(TitleSearchTest, PostsTheFormTokenOfTheLastPageThatCarriedOne) {
       {"no page yet", {}, "", {"d2f09c7e", "d2f09c7e"}},
       {"a listing page's token", {with_token("5ac3e1b0")}, "", {"5ac3e1b0", "5ac3e1b0"}},
       {"a page without a token keeps the last",
-       {with_token("5ac3e1b0"), listing_fixture_page(3)},
+       {with_token("5ac3e1b0"), listing_fixture_page(site_.base_url(), 3)},
        "",
        {"5ac3e1b0", "5ac3e1b0"}},
       {"a later token replaces the earlier",
@@ -264,12 +270,15 @@ TEST_F(TitleSearchTest, PostsTheFormTokenOfTheLastPageThatCarriedOne) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     FixtureForum site;
-    auto internet = client_for(site.port());
+    const Site forum_site(site.base_url());
+    auto internet = loopback_client();
     ProgramState state;
     FakeWindow window;
-    ForumContext forum{state, window, *internet};
+    ForumContext forum{forum_site, state, window, *internet};
     for (size_t i = 0; i < c.listing_pages.size(); ++i) {
-      site.set_page("/forum-98-" + std::to_string(i + 1) + ".html", c.listing_pages[i]);
+      // The pages are written for the fixture's forum; this case's forum serves them as its own.
+      site.set_page("/forum-98-" + std::to_string(i + 1) + ".html",
+                    replace_in_text(c.listing_pages[i], site_.base_url(), site.base_url()));
       window.control(Control::kListingPageBox).text = number_to_text(static_cast<int64_t>(i) + 1);
       load_listing_page(forum);
     }
@@ -298,12 +307,13 @@ TEST_F(TitleSearchTest, ASearchThenPageTurnsPostOnceAndGetOnePageEach) {
             (std::vector<std::string>{kSearchForm, kResults, page_of(kResults, 2),
                                       page_of(kResults, 3), page_of(kResults, 2)}));
   EXPECT_EQ(site_.posted_bodies().size(), 1u);
-  EXPECT_EQ(
-      window_.rows(),
-      (std::vector<FakeWindow::Row>{
-          {"1", join_texts(gbk_from_utf8("汇编语言"), "4"), item_url(504), listing_author(4)},
-          {"2", join_texts(gbk_from_utf8("汇编语言"), "5"), item_url(505), listing_author(5)},
-          {"3", join_texts(gbk_from_utf8("汇编语言"), "6"), item_url(506), listing_author(6)}}));
+  EXPECT_EQ(window_.rows(),
+            (std::vector<FakeWindow::Row>{{"1", join_texts(gbk_from_utf8("汇编语言"), "4"),
+                                           item_url(site_.base_url(), 504), listing_author(4)},
+                                          {"2", join_texts(gbk_from_utf8("汇编语言"), "5"),
+                                           item_url(site_.base_url(), 505), listing_author(5)},
+                                          {"3", join_texts(gbk_from_utf8("汇编语言"), "6"),
+                                           item_url(site_.base_url(), 506), listing_author(6)}}));
   EXPECT_EQ(text_of(Control::kStatusNote), done_note(3));
 }
 
@@ -387,19 +397,20 @@ TEST_F(TitleSearchTest, TotalIsTheForumsPageCountElseTheHighestPageLinked) {
   site_.set_redirect(kSearchForm, kResults);
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    site_.set_page(kResults, join_texts(c.pager, result_rows(10)));
+    site_.set_page(kResults, join_texts(c.pager, result_rows(site_.base_url(), 10)));
     run_title_search(forum_);
     EXPECT_EQ(text_of(Control::kSearchTotalLabel), c.want_total);
     EXPECT_EQ(disabled(Control::kSearchNextButton), c.want_total == "1");
   }
   // Enter beyond the last page asks for the last page, which the pager does not link.
-  site_.set_page(page_of(kResults, 30), join_texts(pager({1, 2, 28, 29}), result_rows(4, 291)));
+  site_.set_page(page_of(kResults, 30),
+                 join_texts(pager({1, 2, 28, 29}), result_rows(site_.base_url(), 4, 291)));
   window_.control(Control::kSearchPageBox).text = "99";
   search_page_key_down(forum_, kEnterKeyCode, 0);
   EXPECT_EQ(site_.requested_paths().back(), page_of(kResults, 30));
   EXPECT_EQ(text_of(Control::kSearchTotalLabel), "30");
   EXPECT_EQ(text_of(Control::kSearchPageBox), "30");
-  EXPECT_EQ(window_.rows().back()[2], item_url(794));
+  EXPECT_EQ(window_.rows().back()[2], item_url(site_.base_url(), 794));
   EXPECT_TRUE(disabled(Control::kSearchNextButton));
 }
 
@@ -431,7 +442,8 @@ TEST_F(TitleSearchTest, EveryResultItemIsARowWhateverItsHighlighting) {
   Text page = "<ul>\n";
   for (size_t i = 0; i < std::size(kCases); ++i) {
     const int tid = 900 + static_cast<int>(i);
-    page += result_item({tid, kCases[i].title_html, listing_author(tid), i % 2 == 0});
+    page +=
+        result_item(site_.base_url(), {tid, kCases[i].title_html, listing_author(tid), i % 2 == 0});
   }
   site_.set_redirect(kSearchForm, kResults);
   site_.set_page(kResults, page + "</ul>\n");
@@ -443,7 +455,7 @@ TEST_F(TitleSearchTest, EveryResultItemIsARowWhateverItsHighlighting) {
     const int tid = 900 + static_cast<int>(i);
     EXPECT_EQ(window_.shown_cell(static_cast<int32_t>(i), 1), kCases[i].want_title);
     EXPECT_EQ(window_.cell_tooltip(static_cast<int32_t>(i), 1), kCases[i].want_title);
-    EXPECT_EQ(window_.rows()[i][2], item_url(tid));
+    EXPECT_EQ(window_.rows()[i][2], item_url(site_.base_url(), tid));
     EXPECT_EQ(window_.rows()[i][3], listing_author(tid));
   }
   EXPECT_EQ(window_.integer_writes(Control::kProgressBar).back(), 0);
@@ -486,31 +498,32 @@ TEST_F(TitleSearchTest, PageTurnOfAnExpiredSearchSearchesAgainOnce) {
   for (const bool again_expired : {false, true}) {
     SCOPED_TRACE(again_expired ? "expired again" : "found again");
     FixtureForum site;
-    auto internet = client_for(site.port());
+    const Site forum_site(site.base_url());
+    auto internet = loopback_client();
     ProgramState state;
     FakeWindow window;
-    ForumContext forum{state, window, *internet};
+    ForumContext forum{forum_site, state, window, *internet};
     site.set_redirect(kSearchForm, kResults);
-    site.set_page(kResults, join_texts(pager({2, 3}), result_rows(3)));
+    site.set_page(kResults, join_texts(pager({2, 3}), result_rows(site.base_url(), 3)));
     window.control(Control::kSearchKeywordBox).text = "ab";
     run_title_search(forum);
     window.control(Control::kSearchKeywordBox).text = "typed, not searched";
     site.set_page(page_of(kResults, 2), message_page(kExpired));
     site.set_redirect(kSearchForm, kOtherResults);
-    site.set_page(page_of(kOtherResults, 2), again_expired
-                                                 ? message_page(kExpired)
-                                                 : join_texts(pager({1, 3}), result_rows(3, 4)));
+    site.set_page(page_of(kOtherResults, 2),
+                  again_expired ? message_page(kExpired)
+                                : join_texts(pager({1, 3}), result_rows(site.base_url(), 3, 4)));
     next_search_page(forum);
     EXPECT_EQ(site.requested_paths(),
               (std::vector<std::string>{kSearchForm, kResults, page_of(kResults, 2), kSearchForm,
                                         page_of(kOtherResults, 2)}));
     EXPECT_EQ(site.posted_bodies().back(), form_body("d2f09c7e", "%61%62"));
     if (again_expired) {
-      EXPECT_EQ(window.rows()[0][2], item_url(501));
+      EXPECT_EQ(window.rows()[0][2], item_url(site.base_url(), 501));
       EXPECT_EQ(window.control(Control::kStatusNote).text,
                 join_texts(gbk_from_utf8("论坛提示："), gbk_from_utf8(kExpired)));
     } else {
-      EXPECT_EQ(window.rows()[0][2], item_url(504));
+      EXPECT_EQ(window.rows()[0][2], item_url(site.base_url(), 504));
       EXPECT_EQ(window.control(Control::kSearchPageBox).text, "2");
       next_search_page(forum);
       EXPECT_EQ(site.requested_paths().back(), page_of(kOtherResults, 3));
@@ -555,13 +568,15 @@ TEST_F(TitleSearchTest, RefusedFailedOrCancelledLoadKeepsWhatWasShownAndSaysWhy)
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     FixtureForum site;
-    auto internet = client_for(site.port());
+    const Site forum_site(site.base_url());
+    auto internet = loopback_client();
     ProgramState state;
     FakeWindow window;
-    ForumContext forum{state, window, *internet};
+    ForumContext forum{forum_site, state, window, *internet};
     site.set_redirect(kSearchForm, kResults);
-    site.set_page(kResults, join_texts(pager({2, 3, 4}), result_rows(3)));
-    site.set_page(page_of(kResults, 2), join_texts(pager({1, 3, 4}), result_rows(3, 4)));
+    site.set_page(kResults, join_texts(pager({2, 3, 4}), result_rows(site.base_url(), 3)));
+    site.set_page(page_of(kResults, 2),
+                  join_texts(pager({1, 3, 4}), result_rows(site.base_url(), 3, 4)));
     window.control(Control::kSearchKeywordBox).text = "ab";
     run_title_search(forum);
     next_search_page(forum);
@@ -591,7 +606,8 @@ TEST_F(TitleSearchTest, RefusedFailedOrCancelledLoadKeepsWhatWasShownAndSaysWhy)
     EXPECT_EQ(window.control(Control::kProgressBar).position, 0);
     // The search shown is still the one a page turn asks for.
     internet->set_waiting_routine([] { return true; });
-    site.set_page(page_of(kResults, 1), join_texts(pager({2, 3, 4}), result_rows(3)));
+    site.set_page(page_of(kResults, 1),
+                  join_texts(pager({2, 3, 4}), result_rows(site.base_url(), 3)));
     previous_search_page(forum);
     EXPECT_EQ(site.requested_paths().back(), page_of(kResults, 1));
   }
@@ -603,11 +619,12 @@ TEST_F(TitleSearchTest, RefusedFailedOrCancelledLoadKeepsWhatWasShownAndSaysWhy)
 TEST(TitleSearchOnDemoForum, ChineseKeywordListsTheBoardsThreadsWithTheSessionsToken) {
   for (const bool page_one_first : {true, false}) {
     SCOPED_TRACE(page_one_first ? "after page 1" : "before any page");
-    LoopbackDemoForum demo;
-    auto internet = client_for(demo.port());
+    LoopbackForum demo;
+    const Site forum_site(demo.site().base_url);
+    auto internet = loopback_client();
     ProgramState state;
     FakeWindow window;
-    ForumContext forum{state, window, *internet};
+    ForumContext forum{forum_site, state, window, *internet};
     if (page_one_first) show_board_page_count(forum);
     const Text keyword = gbk_from_utf8("源码");
     window.control(Control::kSearchKeywordBox).text = keyword;
@@ -627,7 +644,7 @@ TEST(TitleSearchOnDemoForum, ChineseKeywordListsTheBoardsThreadsWithTheSessionsT
                                         hits.begin() + 2 * kResultsPerPage);
     EXPECT_EQ(window.rows(),
               demo_thread_rows(demo.site(), page_two, [&](const BoardThread& thread) {
-                return result_thread_url(forum_base_url(), thread.tid, keyword);
+                return result_thread_url(forum_site.base_url(), thread.tid, keyword);
               }));
     // A result gives its counts and when it was posted, which the last reply's column shows.
     for (size_t row = 0; row < page_two.size(); ++row) {

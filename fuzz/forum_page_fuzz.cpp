@@ -17,13 +17,13 @@
 #include "testing/fake_window.h"
 #include "text/text_primitives.h"
 
-using forum::forum_base_url;
 using forum::ForumContext;
 using forum::load_listing_page;
 using forum::open_selected_url;
 using forum::ProgramState;
 using forum::run_title_search;
 using forum::show_board_page_count;
+using forum::Site;
 using test_support::FakeWindow;
 using text::left_part;
 using text::lower_case_text;
@@ -45,7 +45,7 @@ bool is_count(const Text& cell) {
 }
 
 void open_every_row(ForumContext& forum, FakeWindow& window) {
-  const Text on_the_forum = forum_base_url() + "/";
+  const Text on_the_forum = forum.site.base_url() + "/";
   for (const FakeWindow::Row& row : window.rows()) FUZZ_CHECK(row[2].starts_with(on_the_forum));
   for (int32_t row = 0; row < static_cast<int32_t>(window.rows().size()); ++row) {
     FUZZ_CHECK(is_count(window.cell_text(Control::kThreadList, row, 4)));
@@ -63,9 +63,11 @@ void open_every_row(ForumContext& forum, FakeWindow& window) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ServedPageClient client("HTTP/1.1 200 OK\r\n\r\n",
                           std::string(reinterpret_cast<const char*>(data), size));
+  // The forum the seed pages were written for.
+  static const Site site("http://127.0.0.1:8098");
   ProgramState state;
   FakeWindow window;
-  ForumContext forum{state, window, client};
+  ForumContext forum{site, state, window, client};
 
   show_board_page_count(forum);
   load_listing_page(forum);

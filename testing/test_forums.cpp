@@ -2,47 +2,29 @@
 
 #include <chrono>
 
-#include "forum/forum_site.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
-#include "web/url_parts.h"
 
 namespace test_support {
 
 using demo_forum::BoardThread;
-using demo_forum::build_demo_site;
 using demo_forum::DemoSite;
-using demo_forum::FormHashCheck;
 using demo_forum::shown_author;
-using forum::forum_base_url;
 using text::gbk_from_utf8;
 using text::join_texts;
 using text::number_to_text;
 using text::Text;
 using web::CurlClientSettings;
 using web::CurlInternetClient;
-using web::url_host;
-using web::url_port;
 
-Text forum_address_on_loopback(int port) {
-  return join_texts(url_host(forum_base_url()), ":", number_to_text(url_port(forum_base_url())),
-                    ":127.0.0.1:", number_to_text(port));
-}
-
-std::unique_ptr<CurlInternetClient> client_for(int port, std::chrono::seconds timeouts,
-                                               size_t body_cap) {
+std::unique_ptr<CurlInternetClient> loopback_client(std::chrono::seconds timeouts,
+                                                    size_t body_cap) {
   CurlClientSettings settings;
   settings.connect_timeout = timeouts;
   settings.stall_timeout = timeouts;
   settings.body_cap = body_cap;
-  settings.connect_to.push_back(forum_address_on_loopback(port));
   return std::make_unique<CurlInternetClient>(settings);
 }
-
-LoopbackDemoForum::LoopbackDemoForum(const demo_forum::ServeOptions& options)
-    : port_(server_.bind_loopback(0)),
-      site_(build_demo_site(forum_base_url())),
-      serving_(server_, [this, options] { server_.serve(site_, options); }) {}
 
 FixtureForum::FixtureForum() {
   auto answer = [this](const httplib::Request& request, httplib::Response& response) {
@@ -76,6 +58,10 @@ FixtureForum::~FixtureForum() {
   closing_changed_.notify_all();
 }
 
+Text FixtureForum::base_url() const {
+  return join_texts("http://127.0.0.1:", number_to_text(port_));
+}
+
 void FixtureForum::set_page(const std::string& path, const Text& page) {
   std::lock_guard lock(mutex_);
   redirects_.erase(path);
@@ -104,13 +90,13 @@ std::vector<std::string> FixtureForum::posted_bodies() const {
 
 Text listing_title(int i) { return join_texts(gbk_from_utf8("Rust源码"), number_to_text(i)); }
 
-Text listing_url(int i) {
-  return join_texts(forum_base_url(), "/thread-", number_to_text(1000 + i), "-1-1.html");
+Text listing_url(const Text& base_url, int i) {
+  return join_texts(base_url, "/thread-", number_to_text(1000 + i), "-1-1.html");
 }
 
 Text listing_author(int i) { return join_texts(gbk_from_utf8("作者"), number_to_text(i)); }
 
-Text listing_fixture_page(int rows, const Text& page_count) {
+Text listing_fixture_page(const Text& base_url, int rows, const Text& page_count) {
   Text page = "<html><body>\n";
   if (!page_count.empty()) {
     page += join_texts(gbk_from_utf8("<span title=\"共 "), page_count, gbk_from_utf8(" 页\">"),
@@ -118,8 +104,8 @@ Text listing_fixture_page(int rows, const Text& page_count) {
   }
   for (int i = 1; i <= rows; ++i) {
     // Odd rows link their threads with the forum's address in front, even rows relative to it.
-    const Text link =
-        i % 2 == 1 ? listing_url(i) : join_texts("thread-", number_to_text(1000 + i), "-1-1.html");
+    const Text link = i % 2 == 1 ? listing_url(base_url, i)
+                                 : join_texts("thread-", number_to_text(1000 + i), "-1-1.html");
     page += join_texts(
         "<tr><td><a href=\"", link, "\" title=\"", gbk_from_utf8("新窗口打开"),
         "\" target=\"_blank\"></a></td>\n", "<th><a href=\"", link, "\" class=\"s xst\">",

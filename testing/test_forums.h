@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "demo_forum/demo_forum_server.h"
 #include "demo_forum/demo_site.h"
 #include "testing/fake_window.h"
 #include "testing/serving_thread.h"
@@ -23,33 +22,14 @@
 
 namespace test_support {
 
-// Forums for the handlers' tests, on free loopback ports. Their pages name the program's own
-// forum address, so a client made by client_for() reaches them under that address.
+// Forums for the handlers' tests on free loopback ports, each reached under its own address
+// "http://127.0.0.1:PORT", which its pages name (the demo forum is testing/loopback_forum.h).
 
-// The client setting that sends connections to the program's forum address to
-// 127.0.0.1:port instead.
-text::Text forum_address_on_loopback(int port);
-
-// A client whose connections to the program's forum address go to 127.0.0.1:port instead; it
-// gives up on a connection or a stalled transfer after `timeouts`, and on a body beyond body_cap.
-std::unique_ptr<web::CurlInternetClient> client_for(
-    int port, std::chrono::seconds timeouts = std::chrono::seconds(5),
+// A client for them, which gives up on a connection or a stalled transfer after `timeouts`
+// rather than the program's minutes, and on a body beyond body_cap.
+std::unique_ptr<web::CurlInternetClient> loopback_client(
+    std::chrono::seconds timeouts = std::chrono::seconds(5),
     size_t body_cap = web::CurlClientSettings().body_cap);
-
-// The bundled demo forum, answering as told (by default as the program meets it).
-class LoopbackDemoForum {
- public:
-  explicit LoopbackDemoForum(const demo_forum::ServeOptions& options = {});
-
-  int port() const { return port_; }
-  const demo_forum::DemoSite& site() const { return site_; }
-
- private:
-  demo_forum::DemoForumServer server_;
-  int port_;
-  demo_forum::DemoSite site_;
-  ServingThread<demo_forum::DemoForumServer> serving_;
-};
 
 // A forum of hand-made pages: each path answers with its page (GBK), others with 404. It keeps
 // every request's path with its query, and the bodies of POSTs.
@@ -58,7 +38,8 @@ class FixtureForum {
   FixtureForum();
   ~FixtureForum();
 
-  int port() const { return port_; }
+  // Its address, "http://127.0.0.1:PORT", which the pages set on it name.
+  text::Text base_url() const;
   // Path answered with page, in place of a redirect set for it before.
   void set_page(const std::string& path, const text::Text& page);
   // A POST to path answered with a redirect to location.
@@ -82,12 +63,14 @@ class FixtureForum {
   std::optional<ServingThread<httplib::Server>> serving_;
 };
 
-// A listing page with the page-count marker (unless page_count is empty) and `rows` thread rows
-// whose titles, addresses and authors are listing_title(i), listing_url(i), listing_author(i).
-// Every second row writes its address relative to the forum.
-text::Text listing_fixture_page(int rows, const text::Text& page_count = "37");
+// A listing page of the forum at base_url with the page-count marker (unless page_count is
+// empty) and `rows` thread rows whose titles, addresses and authors are listing_title(i),
+// listing_url(base_url, i), listing_author(i). Every second row writes its address relative to
+// the forum.
+text::Text listing_fixture_page(const text::Text& base_url, int rows,
+                                const text::Text& page_count = "37");
 text::Text listing_title(int i);
-text::Text listing_url(int i);
+text::Text listing_url(const text::Text& base_url, int i);
 text::Text listing_author(int i);
 
 // The rows the window shows for the demo forum's threads numbered `threads`, counted from 1,

@@ -461,14 +461,8 @@ void set_tls_and_time_outs(CURL* curl, const CurlClientSettings& settings) {
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(settings.transfer_timeout.count()));
 }
 
-struct SentLists {
-  CurlSlistHolder headers;
-  CurlSlistHolder connect_to;
-};
-
-SentLists set_cookies_and_headers(CURL* curl, CURLSH* share, uint32_t flags,
-                                  const Text& header_block,
-                                  const std::vector<std::string>& connect_to) {
+CurlSlistHolder set_cookies_and_headers(CURL* curl, CURLSH* share, uint32_t flags,
+                                        const Text& header_block) {
   // An empty cookie file turns the cookie engine on without reading any file; the share keeps
   // what it learns for the next request. Without the engine the shared store is neither read
   // nor written.
@@ -477,11 +471,9 @@ SentLists set_cookies_and_headers(CURL* curl, CURLSH* share, uint32_t flags,
 
   // libcurl has no cache, so every request reaches the server as kFlagReload asks. Bodies
   // arrive as the server sends them: no Accept-Encoding is offered and nothing is decoded.
-  SentLists lists{header_list(header_block), {}};
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, lists.headers.get());
-  for (const std::string& entry : connect_to) append_to(lists.connect_to, entry);
-  curl_easy_setopt(curl, CURLOPT_CONNECT_TO, lists.connect_to.get());
-  return lists;
+  CurlSlistHolder headers = header_list(header_block);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+  return headers;
 }
 
 // Returns whether the request is a HEAD.
@@ -634,9 +626,9 @@ ExchangeStatus CurlInternetClient::send(InternetHandle request_handle, const Tex
   const char* scheme = set_protocol_and_url(curl, *session, *connection, *request);
   set_proxy(curl, *session, scheme);
   set_tls_and_time_outs(curl, state_->settings);
-  // The header lists are read while the transfer runs, so they live until its end.
-  const SentLists lists = set_cookies_and_headers(curl, state_->share.get(), flags, header_block,
-                                                  state_->settings.connect_to);
+  // The header list is read while the transfer runs, so it lives until its end.
+  const CurlSlistHolder headers =
+      set_cookies_and_headers(curl, state_->share.get(), flags, header_block);
   const bool is_head = set_method_and_body(curl, *request, body);
 
   // A declared length beyond the cap ends the transfer before any of the body is read.

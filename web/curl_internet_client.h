@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "web/internet_client.h"
 
@@ -24,9 +23,6 @@ struct CurlClientSettings {
   // A PEM file of the certificate authorities to trust instead of the system's; empty: the
   // system's. Tests trust their own authority this way.
   std::string ca_file{};
-  // Connections to one host and port made to another instead, as "HOST:PORT:TO-HOST:TO-PORT"
-  // entries; redirections included. Tests reach a forum whose pages name a fixed address.
-  std::vector<std::string> connect_to{};
 };
 
 // InternetClient over libcurl. Each request is one complete transfer, made in send(); the body
