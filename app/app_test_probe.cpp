@@ -27,15 +27,15 @@
 
 #include "app/runtime_error_box.h"
 #include "app/start_program.h"
-#include "testing/loopback_fixtures.h"
+#include "testing/loopback/loopback_fixtures.h"
 #include "text/code_page.h"
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
 
 using app::report_runtime_error;
 using app::start_program;
+using test_support::LoopbackHttpServer;
 using test_support::serve_in_pieces;
-using test_support::ServerThread;
 using text::gbk_from_utf8;
 using text::Text;
 using web::CurlInternetClient;
@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
   }
   httplib::Server server;
   serve_in_pieces(server, "/slow", std::string(8000, 'x'), 8, 1s);
-  ServerThread running(server);
+  LoopbackHttpServer running(server);
   CurlInternetClient internet;
   const app::MemoryFiles files = app::memory_files();
   app::ProgramMemory memory = app::read_program_memory(files);

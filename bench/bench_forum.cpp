@@ -5,7 +5,7 @@
 
 #include "demo_forum/listing_page.h"
 #include "forum/forum_site.h"
-#include "testing/test_forums.h"
+#include "testing/forums/test_forums.h"
 #include "text/text_primitives.h"
 
 using demo_forum::board_threads;

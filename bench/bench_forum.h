@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "testing/serving_thread.h"
+#include "testing/loopback/server_loop_thread.h"
 #include "text/text.h"
 #include "web/curl_internet_client.h"
 
@@ -26,7 +26,7 @@ class BenchForum {
  private:
   httplib::Server server_;
   int port_ = -1;
-  std::optional<test_support::ServingThread<httplib::Server>> serving_;
+  std::optional<test_support::ServerLoopThread<httplib::Server>> serving_;
 };
 
 // A client whose connections to the program's forum address go to the bench forum.

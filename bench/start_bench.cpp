@@ -30,7 +30,7 @@
 #include "bench/bench_results.h"
 #include "forum/board_listing.h"
 #include "forum/forum_event_handlers.h"
-#include "testing/resident_memory.h"
+#include "testing/measures/resident_memory.h"
 #include "web/body_memory.h"
 
 using app::MainWindow;

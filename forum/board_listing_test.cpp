@@ -11,9 +11,9 @@
 #include "forum/forum_site.h"
 #include "forum/list_filling.h"
 #include "forum/thread_details.h"
-#include "testing/fake_window.h"
-#include "testing/sanitized_build.h"
-#include "testing/test_forums.h"
+#include "testing/doubles/fake_window.h"
+#include "testing/forums/test_forums.h"
+#include "testing/measures/sanitized_build.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "forum/forum_event_handlers.h"
-#include "testing/fake_window.h"
-#include "testing/test_forums.h"
+#include "testing/doubles/fake_window.h"
+#include "testing/forums/test_forums.h"
 #include "text/code_page.h"
 
 namespace forum {

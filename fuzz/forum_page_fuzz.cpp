@@ -13,8 +13,8 @@
 #include "forum/row_actions.h"
 #include "forum/title_search.h"
 #include "fuzz/fuzz_fields.h"
-#include "fuzz/served_page_client.h"
-#include "testing/fake_window.h"
+#include "testing/doubles/canned_page_client.h"
+#include "testing/doubles/fake_window.h"
 #include "text/text_primitives.h"
 
 using forum::forum_base_url;
@@ -24,6 +24,7 @@ using forum::open_selected_url;
 using forum::ProgramState;
 using forum::run_title_search;
 using forum::show_board_page_count;
+using test_support::CannedPageClient;
 using test_support::FakeWindow;
 using text::left_part;
 using text::lower_case_text;
@@ -61,7 +62,7 @@ void open_every_row(ForumContext& forum, FakeWindow& window) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ServedPageClient client("HTTP/1.1 200 OK\r\n\r\n",
+  CannedPageClient client("HTTP/1.1 200 OK\r\n\r\n",
                           std::string(reinterpret_cast<const char*>(data), size));
   ProgramState state;
   FakeWindow window;

@@ -16,8 +16,8 @@
 
 #include "demo_forum/demo_forum_server.h"
 #include "demo_forum/demo_site.h"
-#include "testing/fake_window.h"
-#include "testing/serving_thread.h"
+#include "testing/doubles/fake_window.h"
+#include "testing/loopback/server_loop_thread.h"
 #include "text/text.h"
 #include "web/curl_internet_client.h"
 
@@ -48,7 +48,7 @@ class LoopbackDemoForum {
   demo_forum::DemoForumServer server_;
   int port_;
   demo_forum::DemoSite site_;
-  ServingThread<demo_forum::DemoForumServer> serving_;
+  ServerLoopThread<demo_forum::DemoForumServer> serving_;
 };
 
 // A forum of hand-made pages: each path answers with its page (GBK), others with 404. It keeps
@@ -79,7 +79,7 @@ class FixtureForum {
   std::map<std::string, std::string> redirects_;
   std::vector<std::string> requested_paths_;
   std::vector<std::string> posted_bodies_;
-  std::optional<ServingThread<httplib::Server>> serving_;
+  std::optional<ServerLoopThread<httplib::Server>> serving_;
 };
 
 // A listing page with the page-count marker (unless page_count is empty) and `rows` thread rows
