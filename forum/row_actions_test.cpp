@@ -2,22 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "forum/forum_event_handlers.h"
+#include "testing/doubles/canned_page_client.h"
 #include "testing/doubles/fake_window.h"
-#include "testing/forums/test_forums.h"
 #include "text/code_page.h"
 
 namespace forum {
 
-using test_support::client_for;
+using test_support::CannedPageClient;
 using test_support::FakeWindow;
 using text::gbk_from_utf8;
 using text::Text;
-using web::CurlInternetClient;
 using window::Control;
 using window::kCKeyCode;
 using window::kCtrlModifier;
@@ -45,9 +43,10 @@ class RowActionsTest : public testing::Test {
     window_.deliver_menu_choices(handlers_);
   }
 
-  std::unique_ptr<CurlInternetClient> internet_ = client_for(1);
+  // The row actions never fetch a page; the handlers take a client all the same.
+  CannedPageClient internet_{"HTTP/1.1 200 OK\r\n\r\n", ""};
   FakeWindow window_;
-  ForumEventHandlers handlers_{window_, *internet_};
+  ForumEventHandlers handlers_{window_, internet_};
   const Text copied_ = gbk_from_utf8("完成复制");
   const Text url_ = "http://127.0.0.1:8098/thread-1001-1-1.html";
 };
@@ -179,7 +178,7 @@ TEST_F(RowActionsTest, AtMostTwentyThreadsOpenAtOnceAndTheNoteSaysWhatHappened) 
   window.set_cell_text(Control::kThreadList, 0, 2, "file:///etc/passwd");
   window.set_cell_text(Control::kThreadList, 1, 2, url_);
   window.control(Control::kThreadList).also_selected = {0, 1};
-  ForumEventHandlers handlers{window, *internet_};
+  ForumEventHandlers handlers{window, internet_};
   handlers.open_selected_url();
   EXPECT_EQ(window.control(Control::kStatusNote).text,
             gbk_from_utf8("已交给浏览器：0个帖子；未能打开：file:///etc/passwd"));
