@@ -33,8 +33,8 @@
 #include "app/runtime_error_box.h"
 #include "app/start_program.h"
 #include "forum/forum_event_handlers.h"
-#include "testing/loopback_fixtures.h"
-#include "testing/test_forums.h"
+#include "testing/forums/test_forums.h"
+#include "testing/loopback/loopback_fixtures.h"
 #include "text/code_page.h"
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
@@ -46,8 +46,8 @@ using forum::ForumEventHandlers;
 using forum::Site;
 using test_support::FixtureForum;
 using test_support::listing_fixture_page;
+using test_support::LoopbackHttpServer;
 using test_support::serve_in_pieces;
-using test_support::ServerThread;
 using text::gbk_from_utf8;
 using text::Text;
 using web::CurlInternetClient;
@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
   }
   httplib::Server server;
   serve_in_pieces(server, "/slow", std::string(8000, 'x'), 8, 1s);
-  ServerThread running(server);
+  LoopbackHttpServer running(server);
   FixtureForum forum;
   const Site site(forum.base_url());
   forum.set_page("/forum-98-1.html", listing_fixture_page(forum.base_url(), 3) + "<!-- " +

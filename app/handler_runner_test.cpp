@@ -19,9 +19,9 @@
 #include "app/main_window.h"
 #include "app/qt_window_services.h"
 #include "app/report_list.h"
-#include "testing/loopback_fixtures.h"
-#include "testing/recording_event_handlers.h"
-#include "testing/resident_memory.h"
+#include "testing/doubles/recording_event_handlers.h"
+#include "testing/loopback/loopback_fixtures.h"
+#include "testing/measures/resident_memory.h"
 #include "web/body_memory.h"
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
@@ -29,9 +29,9 @@
 namespace app {
 
 using test_support::kResidentFiguresSkewed;
+using test_support::LoopbackHttpServer;
 using test_support::RecordingEventHandlers;
 using test_support::serve_in_pieces;
-using test_support::ServerThread;
 using test_support::status_kilobytes;
 using web::CurlInternetClient;
 using web::fetch_web_page;
@@ -60,7 +60,7 @@ class SlowLoadTest : public testing::Test {
  protected:
   void SetUp() override {
     serve_in_pieces(server, "/slow", std::string(8000, 'x'), 8, 100ms);
-    running = std::make_unique<ServerThread>(server);
+    running = std::make_unique<LoopbackHttpServer>(server);
     internet.set_waiting_routine([this] { return services.wait_a_moment(); });
     handlers.on_call = [this](const std::string& call) {
       if (call != "load_listing_page") return;
@@ -89,7 +89,7 @@ class SlowLoadTest : public testing::Test {
   ReportList* list() const { return window.report_list(Control::kThreadList); }
 
   httplib::Server server;
-  std::unique_ptr<ServerThread> running;
+  std::unique_ptr<LoopbackHttpServer> running;
   CurlInternetClient internet;
   RecordingEventHandlers handlers;
   MainWindow window;

@@ -33,8 +33,8 @@
 #include "app/qt_window_services.h"
 #include "app/report_list.h"
 #include "app/window_memory.h"
-#include "testing/fake_window.h"
-#include "testing/recording_event_handlers.h"
+#include "testing/doubles/fake_window.h"
+#include "testing/doubles/recording_event_handlers.h"
 #include "text/code_page.h"
 #include "window/control_table.h"
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "testing/serving_thread.h"
+#include "testing/loopback/server_loop_thread.h"
 #include "text/text.h"
 
 // The listing pages the benchmarks load, built by the demo forum's page code for the bench
@@ -26,7 +26,7 @@ class BenchForum {
  private:
   httplib::Server server_;
   int port_ = -1;
-  std::optional<test_support::ServingThread<httplib::Server>> serving_;
+  std::optional<test_support::ServerLoopThread<httplib::Server>> serving_;
 };
 
 // "http://127.0.0.1:PORT" of a bench forum on port.

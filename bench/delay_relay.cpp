@@ -1,6 +1,6 @@
 #include "bench/delay_relay.h"
 
-#include "testing/loopback_fixtures.h"
+#include "testing/loopback/loopback_fixtures.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "bench/bench_results.h"
-#include "testing/resident_memory.h"
+#include "testing/measures/resident_memory.h"
 #include "web/body_memory.h"
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"

@@ -31,7 +31,7 @@
 #include "forum/board_listing.h"
 #include "forum/forum_event_handlers.h"
 #include "forum/forum_site.h"
-#include "testing/resident_memory.h"
+#include "testing/measures/resident_memory.h"
 #include "web/body_memory.h"
 #include "web/curl_internet_client.h"
 

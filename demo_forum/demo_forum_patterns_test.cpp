@@ -17,7 +17,7 @@
 #include "forum/forum_site.h"
 #include "forum/thread_details.h"
 #include "regex/regex_object.h"
-#include "testing/loopback_forum.h"
+#include "testing/forums/loopback_forum.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 #include "text/url_encoding.h"

@@ -13,7 +13,7 @@
 #include "demo_forum/html_text.h"
 #include "demo_forum/listing_page.h"
 #include "demo_forum/title_search.h"
-#include "testing/loopback_forum.h"
+#include "testing/forums/loopback_forum.h"
 #include "text/code_page.h"
 #include "text/url_encoding.h"
 

@@ -11,8 +11,8 @@
 #include "forum/board_listing.h"
 #include "forum/forum_site.h"
 #include "forum/title_search.h"
-#include "testing/fake_window.h"
-#include "testing/test_forums.h"
+#include "testing/doubles/fake_window.h"
+#include "testing/forums/test_forums.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 

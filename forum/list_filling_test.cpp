@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/fake_window.h"
+#include "testing/doubles/fake_window.h"
 #include "text/code_page.h"
 
 namespace forum {

@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "forum/forum_event_handlers.h"
-#include "testing/fake_window.h"
+#include "testing/doubles/canned_page_client.h"
+#include "testing/doubles/fake_window.h"
 #include "text/code_page.h"
-#include "web/curl_internet_client.h"
 
 namespace forum {
 
+using test_support::CannedPageClient;
 using test_support::FakeWindow;
 using text::gbk_from_utf8;
 using text::Text;
-using web::CurlInternetClient;
 using window::Control;
 using window::kCKeyCode;
 using window::kCtrlModifier;
@@ -43,9 +43,10 @@ class RowActionsTest : public testing::Test {
     window_.deliver_menu_choices(handlers_);
   }
 
-  // The rows' addresses name this forum; the row actions never fetch a page.
+  // The rows' addresses name this forum; the row actions never fetch a page, but the handlers
+  // take a client all the same.
   const Site site_{"http://127.0.0.1:8098"};
-  CurlInternetClient internet_;
+  CannedPageClient internet_{"HTTP/1.1 200 OK\r\n\r\n", ""};
   FakeWindow window_;
   ForumEventHandlers handlers_{site_, window_, internet_};
   const Text copied_ = gbk_from_utf8("完成复制");

@@ -11,9 +11,9 @@
 #include "demo_forum/title_search.h"
 #include "forum/board_listing.h"
 #include "forum/forum_site.h"
-#include "testing/fake_window.h"
-#include "testing/loopback_forum.h"
-#include "testing/test_forums.h"
+#include "testing/doubles/fake_window.h"
+#include "testing/forums/loopback_forum.h"
+#include "testing/forums/test_forums.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 

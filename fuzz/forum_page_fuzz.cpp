@@ -13,8 +13,8 @@
 #include "forum/row_actions.h"
 #include "forum/title_search.h"
 #include "fuzz/fuzz_fields.h"
-#include "fuzz/served_page_client.h"
-#include "testing/fake_window.h"
+#include "testing/doubles/canned_page_client.h"
+#include "testing/doubles/fake_window.h"
 #include "text/text_primitives.h"
 
 using forum::ForumContext;
@@ -24,6 +24,7 @@ using forum::ProgramState;
 using forum::run_title_search;
 using forum::show_board_page_count;
 using forum::Site;
+using test_support::CannedPageClient;
 using test_support::FakeWindow;
 using text::left_part;
 using text::lower_case_text;
@@ -61,7 +62,7 @@ void open_every_row(ForumContext& forum, FakeWindow& window) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ServedPageClient client("HTTP/1.1 200 OK\r\n\r\n",
+  CannedPageClient client("HTTP/1.1 200 OK\r\n\r\n",
                           std::string(reinterpret_cast<const char*>(data), size));
   // The forum the seed pages were written for.
   static const Site site("http://127.0.0.1:8098");

@@ -4,16 +4,17 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_fields.h"
-#include "fuzz/served_page_client.h"
+#include "testing/doubles/canned_page_client.h"
 #include "web/fetch_web_page.h"
 
+using test_support::CannedPageClient;
 using text::Text;
 using web::fetch_web_page;
 using web::WebResult;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> fields = fuzz_fields(data, size, 2);
-  ServedPageClient client(fields[0], "body");
+  CannedPageClient client(fields[0], "body");
   const WebResult result =
       fetch_web_page(client, {.url = "http://127.0.0.1/", .cookies = Text(fields[1])});
   FUZZ_CHECK(result.body.view() == "body");

@@ -11,10 +11,10 @@
 #include <thread>
 #include <tuple>
 
-#include "testing/faulty_peer.h"
-#include "testing/keep_alive_peer.h"
-#include "testing/loopback_fixtures.h"
-#include "testing/resident_memory.h"
+#include "testing/loopback/faulty_peer.h"
+#include "testing/loopback/keep_alive_peer.h"
+#include "testing/loopback/loopback_fixtures.h"
+#include "testing/measures/resident_memory.h"
 #include "web/cookie_bounds.h"
 #include "web/fetch_web_page.h"
 
@@ -23,10 +23,10 @@ namespace web {
 using test_support::FaultyPeer;
 using test_support::KeepAlivePeer;
 using test_support::kResidentFiguresSkewed;
+using test_support::LoopbackHttpServer;
 using test_support::RawHttpPeer;
 using test_support::RequestLog;
 using test_support::serve_in_pieces;
-using test_support::ServerThread;
 using test_support::status_kilobytes;
 using test_support::test_certificates;
 using test_support::TestCertificates;
@@ -96,7 +96,7 @@ TEST(CurlFetch, BodiesArriveByteForByteBothWays) {
     log.add(request);
     response.set_content(request.body, "application/octet-stream");
   });
-  ServerThread running(server);
+  LoopbackHttpServer running(server);
   struct Case {
     const char* name;
     const char* path;
@@ -248,7 +248,7 @@ TEST(CurlFetch, CookieStoreServesRequestsWithoutSuppliedCookies) {
     log.add(request);
     response.set_content(request.get_header_value("Cookie"), "text/plain");
   });
-  ServerThread running(server);
+  LoopbackHttpServer running(server);
   auto text_of = [](const ByteBuffer& body) { return std::string(body.view()); };
   CurlInternetClient client;
 
@@ -389,7 +389,7 @@ TEST(CurlFetch, NewConnectionsResumeTheTlsSessionOfTheFirst) {
   server.Get("/page", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("page", "text/plain");
   });
-  ServerThread running(server);
+  LoopbackHttpServer running(server);
   CurlInternetClient client({.ca_file = certificates.authority});
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(fetch_web_page(client, {.url = running.url("/page", "https")}).body.view(), "page");
@@ -463,7 +463,7 @@ TEST(CurlFetch, PostAnsweredByRedirectIsFollowedByGetUnlessNoRedirect) {
     log.add(request);
     response.set_content("target page", "text/plain");
   });
-  ServerThread running(server);
+  LoopbackHttpServer running(server);
   struct Case {
     bool no_redirect;
     std::string body;
@@ -498,7 +498,7 @@ TEST(CurlFetch, HttpMayMoveToHttpsButHttpsNeverToPlainHttp) {
   httplib::Server plain;
   httplib::SSLServer secure(certificates.loopback.c_str(), certificates.loopback_key.c_str());
   RequestLog plain_log;
-  ServerThread plain_running(plain), secure_running(secure);
+  LoopbackHttpServer plain_running(plain), secure_running(secure);
   plain.Get("/to-https", [&](const httplib::Request&, httplib::Response& response) {
     response.set_redirect(secure_running.url("/page", "https"));
   });
@@ -580,7 +580,7 @@ TEST(CurlFetch, TlsNeedsATrustedCertificateThatNamesTheHost) {
     server.Get("/", [](const httplib::Request&, httplib::Response& response) {
       response.set_content("hello", "text/plain");
     });
-    ServerThread running(server);
+    LoopbackHttpServer running(server);
     CurlInternetClient client(
         {.ca_file = c.trust_test_authority ? certificates.authority : std::string()});
     const WebResult result = fetch_web_page(client, {.url = running.url("/", "https")});
@@ -618,7 +618,7 @@ TEST(CurlFetch, ProxyCarriesTheRequestsItIsNamedForAndTheEnvironmentNone) {
   secure.Get("/page", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("secure page", "text/plain");
   });
-  ServerThread plain_running(plain), secure_running(secure);
+  LoopbackHttpServer plain_running(plain), secure_running(secure);
   const std::string tunnel = "CONNECT 127.0.0.1:" + std::to_string(secure_running.port());
 
   CurlInternetClient client({.ca_file = certificates.authority});
@@ -651,7 +651,7 @@ TEST(CurlFetch, ProxyCarriesTheRequestsItIsNamedForAndTheEnvironmentNone) {
     SCOPED_TRACE(c.name);
     const size_t tunnels_before = occurrences(proxy.log(), tunnel);
     plain_log.clear();
-    const ServerThread& server = c.secure ? secure_running : plain_running;
+    const LoopbackHttpServer& server = c.secure ? secure_running : plain_running;
     InternetHandle internet = client.open(
         "probe", c.proxy ? InternetAccess::kProxy : InternetAccess::kDirect, c.proxy, c.bypass);
     InternetHandle connection = client.connect(internet, "127.0.0.1", server.port());
@@ -704,7 +704,7 @@ TEST(CurlFetch, StalledTransferIsAbandonedAfterTheStallTimeout) {
       return true;
     });
   });
-  ServerThread running(server);
+  LoopbackHttpServer running(server);
   CurlInternetClient client({.stall_timeout = 1s});
   const auto start = std::chrono::steady_clock::now();
   ByteBuffer body = fetch_web_page(client, {.url = running.url("/stall")}).body;
@@ -726,7 +726,7 @@ TEST(CurlFetch, WaitingRoutineRunsBetweenSlicesOfASlowTransfer) {
   const std::string page = patterned_bytes(6000);
   httplib::Server server;
   serve_in_pieces(server, "/slow", page, 3, 300ms);
-  ServerThread running(server);
+  LoopbackHttpServer running(server);
   CurlInternetClient client;
   std::vector<std::chrono::steady_clock::time_point> calls;
   client.set_waiting_routine([&calls] {
@@ -762,7 +762,7 @@ TEST(CurlFetch, ProgressRoutineHearsTheBodyReceivedAgainstItsLength) {
                                             return sink.write(page.data() + offset, 2000);
                                           });
   });
-  ServerThread running(server);
+  LoopbackHttpServer running(server);
   for (const bool declared : {true, false}) {
     SCOPED_TRACE(declared ? "declared length" : "chunks");
     CurlInternetClient client;
@@ -794,7 +794,7 @@ TEST(CurlFetch, ProgressRoutineHearsTheBodyReceivedAgainstItsLength) {
 TEST(CurlFetch, WaitingRoutineGivingFalseAbandonsTheTransferAtOnce) {
   httplib::Server server;
   serve_in_pieces(server, "/slow", patterned_bytes(6000), 3, 300ms);
-  ServerThread running(server);
+  LoopbackHttpServer running(server);
   FaultyPeer silent("", FaultyPeer::After::kHold);
   constexpr int kWaitsGiven = 8;  // about 400 ms: the slow page's first piece is in
   for (const std::string& url : {running.url("/slow"), silent.url("/")}) {

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "testing/faulty_peer.h"
-#include "testing/loopback_fixtures.h"
-#include "testing/resident_memory.h"
+#include "testing/loopback/faulty_peer.h"
+#include "testing/loopback/loopback_fixtures.h"
+#include "testing/measures/resident_memory.h"
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
 

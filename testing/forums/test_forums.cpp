@@ -1,4 +1,4 @@
-#include "testing/test_forums.h"
+#include "testing/forums/test_forums.h"
 
 #include <chrono>
 

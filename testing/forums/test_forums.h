@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "demo_forum/demo_site.h"
-#include "testing/fake_window.h"
-#include "testing/serving_thread.h"
+#include "testing/doubles/fake_window.h"
+#include "testing/loopback/server_loop_thread.h"
 #include "text/text.h"
 #include "web/curl_internet_client.h"
 
@@ -60,7 +60,7 @@ class FixtureForum {
   std::map<std::string, std::string> redirects_;
   std::vector<std::string> requested_paths_;
   std::vector<std::string> posted_bodies_;
-  std::optional<ServingThread<httplib::Server>> serving_;
+  std::optional<ServerLoopThread<httplib::Server>> serving_;
 };
 
 // A listing page of the forum at base_url with the page-count marker (unless page_count is

@@ -1,4 +1,4 @@
-#include "testing/peer_channel.h"
+#include "testing/loopback/peer_channel.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <csignal>
 #include <stdexcept>
 
-#include "testing/loopback_fixtures.h"
+#include "testing/loopback/loopback_fixtures.h"
 
 namespace test_support {
 

@@ -10,20 +10,20 @@
 #include <thread>
 #include <vector>
 
-#include "testing/serving_thread.h"
+#include "testing/loopback/server_loop_thread.h"
 
 namespace test_support {
 
 // Test fixtures: real servers, a real proxy and certificates, all on 127.0.0.1 and in temporary
 // folders that go away with them.
 
-// A cpp-httplib server (plain or TLS) listening on a free port from its own thread until
-// destroyed.
-class ServerThread {
+// A test's cpp-httplib server (plain or TLS) bound to a free port of 127.0.0.1 and answering
+// from a ServerLoopThread until destroyed; the test keeps the server and its handlers.
+class LoopbackHttpServer {
  public:
-  explicit ServerThread(httplib::Server& server);
-  ServerThread(const ServerThread&) = delete;
-  ServerThread& operator=(const ServerThread&) = delete;
+  explicit LoopbackHttpServer(httplib::Server& server);
+  LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+  LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
   int port() const { return port_; }
   // "scheme://127.0.0.1:port" followed by path.
@@ -31,7 +31,7 @@ class ServerThread {
 
  private:
   int port_;
-  ServingThread<httplib::Server> serving_;
+  ServerLoopThread<httplib::Server> serving_;
 };
 
 // Makes server answer a GET of path with body, declared in full but sent in pieces with a pause

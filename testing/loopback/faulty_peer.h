@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "testing/peer_channel.h"
+#include "testing/loopback/peer_channel.h"
 
 namespace test_support {
 

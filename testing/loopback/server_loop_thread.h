@@ -11,20 +11,20 @@ namespace test_support {
 // loop to end. Server is any server with is_running() and stop(): a cpp-httplib server or the
 // demo forum's. Declare the holder after everything the loop uses, so that it goes first.
 template <typename Server>
-class ServingThread {
+class ServerLoopThread {
  public:
-  ServingThread(Server& server, std::function<void()> serve)
+  ServerLoopThread(Server& server, std::function<void()> serve)
       : server_(server), thread_(std::move(serve)) {
     for (int waited = 0; waited < 5000 && !server_.is_running(); ++waited) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
-  ~ServingThread() {
+  ~ServerLoopThread() {
     server_.stop();
     thread_.join();
   }
-  ServingThread(const ServingThread&) = delete;
-  ServingThread& operator=(const ServingThread&) = delete;
+  ServerLoopThread(const ServerLoopThread&) = delete;
+  ServerLoopThread& operator=(const ServerLoopThread&) = delete;
 
  private:
   Server& server_;

@@ -1,6 +1,6 @@
-#include "testing/faulty_peer.h"
+#include "testing/loopback/faulty_peer.h"
 
-#include "testing/loopback_fixtures.h"
+#include "testing/loopback/loopback_fixtures.h"
 
 #include <sys/socket.h>
 #include <sys/time.h>

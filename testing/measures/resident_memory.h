@@ -3,7 +3,7 @@
 #include <fstream>
 #include <string>
 
-#include "testing/sanitized_build.h"
+#include "testing/measures/sanitized_build.h"
 
 namespace test_support {
 

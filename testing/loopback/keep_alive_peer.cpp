@@ -1,7 +1,7 @@
-#include "testing/keep_alive_peer.h"
+#include "testing/loopback/keep_alive_peer.h"
 
-#include "testing/loopback_fixtures.h"
-#include "testing/peer_channel.h"
+#include "testing/loopback/loopback_fixtures.h"
+#include "testing/loopback/peer_channel.h"
 
 #include <strings.h>
 #include <sys/socket.h>

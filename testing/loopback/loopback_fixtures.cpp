@@ -1,4 +1,4 @@
-#include "testing/loopback_fixtures.h"
+#include "testing/loopback/loopback_fixtures.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -67,11 +67,11 @@ int port_of(int fd) {
   return ntohs(address.sin_port);
 }
 
-ServerThread::ServerThread(httplib::Server& server)
+LoopbackHttpServer::LoopbackHttpServer(httplib::Server& server)
     : port_(server.bind_to_any_port("127.0.0.1")),
       serving_(server, [&server] { server.listen_after_bind(); }) {}
 
-std::string ServerThread::url(const std::string& path, const std::string& scheme) const {
+std::string LoopbackHttpServer::url(const std::string& path, const std::string& scheme) const {
   return scheme + "://127.0.0.1:" + std::to_string(port_) + path;
 }
 

@@ -1,8 +1,8 @@
-#include "testing/fake_window.h"
+#include "testing/doubles/fake_window.h"
 
 #include <gtest/gtest.h>
 
-#include "testing/recording_event_handlers.h"
+#include "testing/doubles/recording_event_handlers.h"
 
 namespace test_support {
 

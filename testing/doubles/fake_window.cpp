@@ -1,4 +1,4 @@
-#include "testing/fake_window.h"
+#include "testing/doubles/fake_window.h"
 
 #include <algorithm>
 #include <string>

@@ -7,11 +7,14 @@
 
 #include "web/internet_client.h"
 
-// An InternetClient whose every request is answered with the same head and body, as a hostile
-// server could send them; the head is not delivered when it does not fit the caller's buffer.
-class ServedPageClient final : public web::InternetClient {
+namespace test_support {
+
+// An InternetClient that answers every request from memory, without a socket, with the same
+// head and body, as a hostile server could send them; the head is not delivered when it does not
+// fit the caller's buffer.
+class CannedPageClient final : public web::InternetClient {
  public:
-  ServedPageClient(std::string head, std::string body)
+  CannedPageClient(std::string head, std::string body)
       : head_(std::move(head)), body_(std::move(body)) {}
 
   web::InternetHandle open(const text::Text&, web::InternetAccess, const std::optional<text::Text>&,
@@ -39,3 +42,5 @@ class ServedPageClient final : public web::InternetClient {
   std::string body_;
   size_t read_offset_ = 0;
 };
+
+}  // namespace test_support

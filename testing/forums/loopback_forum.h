@@ -5,7 +5,7 @@
 #include <string>
 
 #include "demo_forum/demo_forum_server.h"
-#include "testing/serving_thread.h"
+#include "testing/loopback/server_loop_thread.h"
 
 namespace test_support {
 
@@ -27,7 +27,7 @@ class LoopbackForum {
   demo_forum::DemoForumServer server_;
   int port_;
   demo_forum::DemoSite site_;
-  ServingThread<demo_forum::DemoForumServer> serving_;
+  ServerLoopThread<demo_forum::DemoForumServer> serving_;
 };
 
 }  // namespace test_support
