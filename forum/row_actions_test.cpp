@@ -10,6 +10,7 @@
 #include "testing/fake_window.h"
 #include "testing/test_forums.h"
 #include "text/code_page.h"
+#include "window/key_codes.h"
 
 namespace forum {
 
