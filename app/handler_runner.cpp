@@ -1,12 +1,13 @@
 #include "app/handler_runner.h"
 
-#include <malloc.h>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QWidget>
 #include <utility>
+
+#include "app/allocator_policy.h"
 
 namespace app {
 
@@ -43,9 +44,7 @@ void HandlerRunner::run(const std::function<void()>& handler) {
     if (close_held_) next.reset();
   }
   running_ = false;
-  // A load frees buffers of many megabytes (the body, its text, its UTF-16 form) that the heap
-  // keeps mapped for the next one; between clicks the window gives them back to the system.
-  malloc_trim(0);
+  give_free_memory_back();
   if (close_held_) {
     close_held_ = false;
     window_.close();

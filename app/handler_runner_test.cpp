@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "app/allocator_policy.h"
 #include "app/main_window.h"
 #include "app/qt_window_services.h"
 #include "app/report_list.h"
 #include "testing/doubles/recording_event_handlers.h"
 #include "testing/loopback/loopback_fixtures.h"
 #include "testing/measures/resident_memory.h"
-#include "web/body_memory.h"
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
 
@@ -35,7 +35,6 @@ using test_support::serve_in_pieces;
 using test_support::status_kilobytes;
 using web::CurlInternetClient;
 using web::fetch_web_page;
-using web::keep_body_memory_warm;
 using window::Control;
 
 namespace {
@@ -266,7 +265,7 @@ TEST_F(SlowLoadTest, TypingAndScrollingDuringTheLoadLeaveItAlone) {
 // is no longer resident.
 TEST(HandlerRunner, GivesWhatAHandlerFreedBackToTheSystem) {
   if (kResidentFiguresSkewed) GTEST_SKIP() << "AddressSanitizer keeps freed memory";
-  keep_body_memory_warm();
+  keep_large_buffers_in_heap();
   constexpr size_t kBuffers = 4;
   constexpr size_t kBufferBytes = size_t{16} << 20;
   QWidget window;

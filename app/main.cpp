@@ -2,17 +2,18 @@
 #include <string_view>
 #include <vector>
 
+#include "app/allocator_policy.h"
 #include "app/command_line.h"
 #include "app/program_memory.h"
 #include "app/start_program.h"
 #include "forum/forum_event_handlers.h"
 #include "forum/forum_site.h"
-#include "web/body_memory.h"
 #include "web/curl_internet_client.h"
 
 using app::answer_without_window;
 using app::CommandLine;
 using app::HandlerParts;
+using app::keep_large_buffers_in_heap;
 using app::memory_files;
 using app::MemoryFiles;
 using app::parse_command_line;
@@ -22,7 +23,6 @@ using app::start_program;
 using forum::ForumEventHandlers;
 using forum::Site;
 using web::CurlInternetClient;
-using web::keep_body_memory_warm;
 using window::WindowServices;
 
 int main(int argc, char** argv) {
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   // The address is plain ASCII, so it is the same text in GBK.
   const Site site(memory.forum_base_url.isEmpty() ? FORUM_BASE_URL
                                                   : memory.forum_base_url.toStdString());
-  keep_body_memory_warm();
+  keep_large_buffers_in_heap();
   return start_program(argc, argv, memory, files, [&site](WindowServices& window) {
     // One client for the whole run, so that the forum's cookies, its open connection and its TLS
     // session last from request to request.

@@ -19,7 +19,7 @@
 #include <utility>
 
 #include "app/integer_edit.h"
-#include "app/key_codes.h"
+#include "app/qt_keys.h"
 #include "app/qt_text.h"
 #include "app/report_list.h"
 #include "app/runtime_error_box.h"

@@ -785,6 +785,11 @@ TEST_F(MainWindowTest, FakeAndRealWindowStartAsLaidOutAndKeepRowsAlike) {
     EXPECT_EQ(w.read_integer(kList, Property::kSelectedRow), -1);
     EXPECT_EQ(w.append_row(kList, "1"), 0);
     EXPECT_EQ(w.cell_text(kList, 0, 2), "");  // nothing of the deleted rows comes back
+    // A display cell takes UTF-16 and reads back as GBK, a character GBK lacks as "?".
+    w.set_cell_display_text(kList, 0, 1, u"标题\U0001F600", u"");
+    EXPECT_EQ(w.cell_text(kList, 0, 1), gbk_from_utf8("标题?"));
+    // Only web addresses are handed to the browser.
+    EXPECT_FALSE(w.open_url("file:///etc/passwd"));
 
     w.write_integer(kBar, Property::kPosition, 150);
     EXPECT_EQ(w.read_integer(kBar, Property::kPosition), 100);

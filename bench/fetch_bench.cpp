@@ -17,17 +17,17 @@
 #include <fstream>
 #include <string>
 
+#include "app/allocator_policy.h"
 #include "bench/bench_results.h"
 #include "testing/measures/resident_memory.h"
-#include "web/body_memory.h"
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
 
+using app::keep_large_buffers_in_heap;
 using test_support::status_kilobytes;
 using text::ByteBuffer;
 using web::CurlInternetClient;
 using web::fetch_web_page;
-using web::keep_body_memory_warm;
 
 namespace {
 
@@ -122,7 +122,7 @@ long peak_bytes_of_one_fetch() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  keep_body_memory_warm();  // as the program does at start
+  keep_large_buffers_in_heap();  // as the program does at start
   pid_t server = start_server_process();
   if (server <= 0) return 1;
   const long peak = peak_bytes_of_one_fetch();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/allocator_policy.h"
 #include "app/main_window.h"
 #include "app/qt_window_services.h"
 #include "bench/bench_forum.h"
@@ -20,10 +21,10 @@
 #include "regex/regex_object.h"
 #include "text/byte_buffer.h"
 #include "text/text_primitives.h"
-#include "web/body_memory.h"
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
 
+using app::keep_large_buffers_in_heap;
 using app::MainWindow;
 using app::QtWindowServices;
 using forum::ForumEventHandlers;
@@ -34,7 +35,6 @@ using text::number_to_text;
 using text::Text;
 using web::CurlInternetClient;
 using web::fetch_web_page;
-using web::keep_body_memory_warm;
 using window::Control;
 using window::Property;
 
@@ -121,7 +121,7 @@ BENCHMARK(BM_Parse)->Arg(20)->Arg(500)->Arg(5000)->UseRealTime()->Unit(benchmark
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  keep_body_memory_warm();  // as the program does at start
+  keep_large_buffers_in_heap();  // as the program does at start
   QApplication application(argc, argv);
   Program program;
   g_program = &program;

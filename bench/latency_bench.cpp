@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/allocator_policy.h"
 #include "bench/bench_results.h"
 #include "bench/delay_relay.h"
 #include "demo_forum/demo_forum_server.h"
@@ -31,10 +32,10 @@
 #include "text/code_page.h"
 #include "text/text_primitives.h"
 #include "text/url_encoding.h"
-#include "web/body_memory.h"
 #include "web/curl_internet_client.h"
 #include "web/fetch_web_page.h"
 
+using app::keep_large_buffers_in_heap;
 using demo_forum::build_demo_site;
 using demo_forum::DemoForumServer;
 using demo_forum::DemoSite;
@@ -51,7 +52,6 @@ using text::Text;
 using text::url_encode;
 using web::CurlInternetClient;
 using web::fetch_web_page;
-using web::keep_body_memory_warm;
 using window::Control;
 
 namespace {
@@ -306,7 +306,7 @@ void print_ten_loads(const std::string& name, const std::vector<TenLoads>& runs)
 }  // namespace
 
 int main(int argc, char** argv) {
-  keep_body_memory_warm();  // as the program does at start
+  keep_large_buffers_in_heap();  // as the program does at start
   const TestCertificates& certificates = test_certificates();
   DemoForumServer server({certificates.loopback, certificates.loopback_key});
   const int server_port = server.bind_loopback(0);

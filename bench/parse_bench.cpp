@@ -15,14 +15,15 @@
 #include <iterator>
 #include <string>
 
+#include "app/allocator_policy.h"
 #include "bench/bench_forum.h"
 #include "bench/bench_results.h"
 #include "forum/forum_site.h"
 #include "regex/regex_component.h"
 #include "regex/regex_object.h"
 #include "text/code_page.h"
-#include "web/body_memory.h"
 
+using app::keep_large_buffers_in_heap;
 using forum::Site;
 using regex::make_pcre2_regex_component;
 using regex::RegexComponent;
@@ -32,7 +33,6 @@ using text::decode_to_utf16;
 using text::kAnsiCodePage;
 using text::Text;
 using text::utf8_from_gbk;
-using web::keep_body_memory_warm;
 
 namespace {
 
@@ -99,7 +99,7 @@ void BM_Search(benchmark::State& state, const Text& pattern, const Text& page, i
 }  // namespace
 
 int main(int argc, char** argv) {
-  keep_body_memory_warm();  // as the program does at start
+  keep_large_buffers_in_heap();  // as the program does at start
   const Site site(kForum);
   if (argc == 3 && std::strcmp(argv[1], "--write-pages") == 0) {
     return write_pages(argv[2], site) ? 0 : 1;

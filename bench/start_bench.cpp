@@ -24,6 +24,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/allocator_policy.h"
 #include "app/main_window.h"
 #include "app/qt_window_services.h"
 #include "bench/bench_forum.h"
@@ -32,16 +33,15 @@
 #include "forum/forum_event_handlers.h"
 #include "forum/forum_site.h"
 #include "testing/measures/resident_memory.h"
-#include "web/body_memory.h"
 #include "web/curl_internet_client.h"
 
+using app::keep_large_buffers_in_heap;
 using app::MainWindow;
 using app::QtWindowServices;
 using forum::ForumEventHandlers;
 using forum::Site;
 using test_support::status_kilobytes;
 using web::CurlInternetClient;
-using web::keep_body_memory_warm;
 using window::Control;
 using window::Property;
 
@@ -69,7 +69,7 @@ constexpr int kSmallPageRows = 20;
 // in the list and once a page of kSmallPageRows rows has replaced it, instead of reporting the
 // window shown.
 int run_program_child(int argc, char** argv, int port, bool memory) {
-  keep_body_memory_warm();
+  keep_large_buffers_in_heap();
   CurlInternetClient internet;
   QApplication application(argc, argv);
   MainWindow window;

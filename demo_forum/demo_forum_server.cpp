@@ -167,26 +167,6 @@ class SearchPacing {
   std::map<Text, std::chrono::steady_clock::time_point> last_search_;
 };
 
-// The threads a search for keyword finds, latest reply first: those of the boards the form
-// names in "srchfid[]", or of every board when it names none.
-std::vector<const BoardThread*> search_hits(const DemoSite& site, const Text& keyword,
-                                            const std::vector<Text>& boards) {
-  const auto searched = [&boards](int32_t fid) {
-    return boards.empty() ||
-           std::find(boards.begin(), boards.end(), std::to_string(fid)) != boards.end();
-  };
-  std::vector<const BoardThread*> hits;
-  for (const std::vector<BoardThread>* threads : {&site.threads, &site.other_threads}) {
-    for (const int32_t i : title_search_hits(*threads, keyword)) {
-      if (searched((*threads)[i].fid)) hits.push_back(&(*threads)[i]);
-    }
-  }
-  std::stable_sort(hits.begin(), hits.end(), [](const BoardThread* a, const BoardThread* b) {
-    return a->last_post_time > b->last_post_time;
-  });
-  return hits;
-}
-
 // Takes the page by value so that a generated page of many megabytes is moved, not copied. The
 // pages are built with the fixed token in their forms; the visitor's own goes in its place.
 void answer_page(httplib::Response& response, Text page, const Visit& visit) {

@@ -1,6 +1,10 @@
 #include "demo_forum/demo_site.h"
 
+#include <algorithm>
+#include <string>
+
 #include "demo_forum/listing_page.h"
+#include "demo_forum/title_search.h"
 
 namespace demo_forum {
 
@@ -22,6 +26,24 @@ const BoardThread* find_thread(const DemoSite& site, int32_t tid) {
     }
   }
   return nullptr;
+}
+
+std::vector<const BoardThread*> search_hits(const DemoSite& site, const Text& keyword,
+                                            const std::vector<Text>& boards) {
+  const auto searched = [&boards](int32_t fid) {
+    return boards.empty() ||
+           std::find(boards.begin(), boards.end(), std::to_string(fid)) != boards.end();
+  };
+  std::vector<const BoardThread*> hits;
+  for (const std::vector<BoardThread>* threads : {&site.threads, &site.other_threads}) {
+    for (const int32_t i : title_search_hits(*threads, keyword)) {
+      if (searched((*threads)[i].fid)) hits.push_back(&(*threads)[i]);
+    }
+  }
+  std::stable_sort(hits.begin(), hits.end(), [](const BoardThread* a, const BoardThread* b) {
+    return a->last_post_time > b->last_post_time;
+  });
+  return hits;
 }
 
 }  // namespace demo_forum

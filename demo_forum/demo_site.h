@@ -24,4 +24,9 @@ DemoSite build_demo_site(const text::Text& base_url);
 // none.
 const BoardThread* find_thread(const DemoSite& site, int32_t tid);
 
+// The threads a title search for keyword (GBK) finds, latest reply first: those of the boards
+// named in boards (board numbers as texts, e.g. "98"), or of every board when it names none.
+std::vector<const BoardThread*> search_hits(const DemoSite& site, const text::Text& keyword,
+                                            const std::vector<text::Text>& boards);
+
 }  // namespace demo_forum

@@ -1,4 +1,5 @@
-// demo-forum: serves the bundled demo forum on 127.0.0.1 until it is killed.
+// demo-forum: serves the bundled demo forum on 127.0.0.1 until it is killed, or says what it
+// holds.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -8,12 +9,17 @@
 
 #include "demo_forum/demo_forum_server.h"
 #include "demo_forum/demo_site.h"
+#include "demo_forum/thread_dump.h"
+#include "text/code_page.h"
 #include "text/text_primitives.h"
 
 using demo_forum::build_demo_site;
 using demo_forum::DemoForumServer;
 using demo_forum::DemoSite;
 using demo_forum::FormHashCheck;
+using demo_forum::listing_threads_json;
+using demo_forum::search_hits_json;
+using text::gbk_from_utf8;
 
 namespace {
 
@@ -21,18 +27,24 @@ constexpr int kDefaultPort = 8098;
 
 constexpr char kUsage[] =
     "usage: demo-forum [--port N] [--base-url URL] [--fixed-formhash] [--no-search-interval]\n"
-    "                  [--quiet]\n"
+    "                  [--quiet] [--dump-threads | --dump-search KEYWORD]\n"
     "  --port N          port on 127.0.0.1 to listen on (default 8098, 0 for any free port)\n"
     "  --base-url URL    scheme and host the pages link to (default http://127.0.0.1:PORT)\n"
     "  --fixed-formhash  pages carry the fixed form token d2f09c7e and the search takes it\n"
     "                    from any visitor, instead of a token of each visitor's session\n"
     "  --no-search-interval  a session may search again at once, instead of once in 10 s\n"
-    "  --quiet           no line per request on stderr\n";
+    "  --quiet           no line per request on stderr\n"
+    "  --dump-threads    print the board's threads in the order of its listing pages as JSON\n"
+    "                    (page, tid, url, title, author, replies, views, new_replies) and exit\n"
+    "  --dump-search KEYWORD  print the threads a title search of the board lists, in the order\n"
+    "                    of its result pages, as JSON (page, tid, url, title) and exit\n";
 
 struct Options {
   int port = kDefaultPort;
   std::string base_url;
   demo_forum::ServeOptions serving{.log_requests = true};
+  bool dump_threads = false;
+  std::optional<std::string> dump_search;  // the keyword, UTF-8
 };
 
 bool parse_options(int argc, char** argv, Options& options) {
@@ -54,11 +66,15 @@ bool parse_options(int argc, char** argv, Options& options) {
       options.serving.search_interval = std::chrono::seconds(0);
     } else if (arg == "--quiet") {
       options.serving.log_requests = false;
+    } else if (arg == "--dump-threads") {
+      options.dump_threads = true;
+    } else if (arg == "--dump-search" && has_value) {
+      options.dump_search = argv[++i];
     } else {
       return false;
     }
   }
-  return true;
+  return !(options.dump_threads && options.dump_search);
 }
 
 }  // namespace
@@ -68,6 +84,17 @@ int main(int argc, char** argv) {
   if (!parse_options(argc, argv, options)) {
     std::fputs(kUsage, stderr);
     return 2;
+  }
+  if (options.dump_threads || options.dump_search) {
+    if (options.base_url.empty()) {
+      options.base_url = "http://127.0.0.1:" + std::to_string(options.port);
+    }
+    const DemoSite site = build_demo_site(options.base_url);
+    const std::string json = options.dump_threads
+                                 ? listing_threads_json(site)
+                                 : search_hits_json(site, gbk_from_utf8(*options.dump_search));
+    std::fputs(json.c_str(), stdout);
+    return 0;
   }
   DemoForumServer server;
   const int port = server.bind_loopback(options.port);

@@ -13,7 +13,7 @@
 #include "forum/page_box.h"
 #include "forum/thread_details.h"
 #include "text/text_primitives.h"
-#include "window/window_event_handlers.h"
+#include "window/key_codes.h"
 
 namespace forum {
 

@@ -17,6 +17,7 @@
 #include "testing/measures/sanitized_build.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
+#include "window/key_codes.h"
 
 namespace forum {
 

@@ -7,7 +7,7 @@
 #include "forum/thread_details.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
-#include "window/window_event_handlers.h"
+#include "window/key_codes.h"
 
 namespace forum {
 

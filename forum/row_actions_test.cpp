@@ -9,6 +9,7 @@
 #include "testing/doubles/canned_page_client.h"
 #include "testing/doubles/fake_window.h"
 #include "text/code_page.h"
+#include "window/key_codes.h"
 
 namespace forum {
 

@@ -17,7 +17,7 @@
 #include "text/text_primitives.h"
 #include "text/url_encoding.h"
 #include "web/fetch_web_page.h"
-#include "window/window_event_handlers.h"
+#include "window/key_codes.h"
 
 namespace forum {
 

@@ -16,6 +16,7 @@
 #include "testing/forums/test_forums.h"
 #include "text/code_page.h"
 #include "text/text_primitives.h"
+#include "window/key_codes.h"
 
 namespace forum {
 

@@ -92,6 +92,7 @@ class RegexComponent {
   // text with the matches that execute would find replaced by replacement, in which $1..$99,
   // $&, $`, $' and $$ stand for a group, the match, the text before it, the text after it and
   // "$"; a "$" that starts none of these stays as it is. Nothing when execute would fail.
+  // Kept for the general interface; the program does not call it.
   virtual std::optional<std::u16string> replace(std::u16string_view text,
                                                 std::u16string_view replacement) = 0;
 };

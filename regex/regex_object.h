@@ -22,6 +22,7 @@ class RegexObject {
   ~RegexObject();
 
   // A copy shares the source's component and matches and holds its own searched text.
+  // Kept for the general interface; the program does not call it.
   RegexObject copy() const;
   // Trades everything with other, storage included: swapping with a fresh object is how a
   // holder frees the last search's text and matches at a moment of its choosing.
@@ -37,16 +38,20 @@ class RegexObject {
                                   std::optional<bool> multi_line = {},
                                   std::optional<bool> find_all = {}, int32_t quote_escape = 0);
   // The pattern of the last search; empty before any.
+  // Kept for the general interface; the program does not call it.
   text::Text current_pattern() const;
   // The last searched text with the last search's matches replaced ($1, $&, ... allowed).
+  // Kept for the general interface; the program does not call it.
   text::Text replace_matches(const text::Text& replacement = {});
   int32_t match_count() const;
   // The text of a match; with position, also its 0-based byte offset in the searched text
   // (-2 when it cannot be found there).
+  // Kept for the general interface; the program does not call it.
   text::Text match_text(int32_t match, int32_t* position = nullptr) const;
   // The text of a captured group of a match, and optionally its byte offset.
   text::Text submatch_text(int32_t match, int32_t group, int32_t* position = nullptr) const;
   // The number of captured groups of the first match; 0 without matches.
+  // Kept for the general interface; the program does not call it.
   int32_t submatch_count() const;
 
  private:

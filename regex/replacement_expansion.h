@@ -7,6 +7,8 @@
 
 namespace regex {
 
+// Kept for the general interface; the program does not call it.
+
 // Marks both offsets of a group that took no part in a match.
 inline constexpr size_t kUnsetOffset = static_cast<size_t>(-1);
 

@@ -43,16 +43,19 @@ class ByteBuffer {
 
 // The bytes of t, without a terminator.
 ByteBuffer text_to_bytes(const Text& t);
-// The bytes before the first zero byte, or all of them.
+// The bytes before the first zero byte, or all of them. The copying form is kept for the
+// general interface; the program calls the moving one only.
 Text bytes_to_text(const ByteBuffer& b);
 Text bytes_to_text(ByteBuffer&& b);
 
+// n zero bytes; n <= 0 gives an empty buffer.
+ByteBuffer zero_bytes(int32_t n);
+
+// Kept for the general interface; the program does not call them.
 int32_t length_of_bytes(const ByteBuffer& b);
 ByteBuffer join_bytes(const ByteBuffer& a, const ByteBuffer& b);
 // The first min(n, length) bytes; n < 0 gives an empty buffer.
 ByteBuffer left_bytes(const ByteBuffer& b, int32_t n);
-// n zero bytes; n <= 0 gives an empty buffer.
-ByteBuffer zero_bytes(int32_t n);
 bool bytes_equal(const ByteBuffer& a, const ByteBuffer& b);
 
 }  // namespace text

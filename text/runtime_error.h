@@ -6,9 +6,10 @@
 
 namespace text {
 
-// The numbers of the runtime errors the program raises.
+// The numbers of the runtime errors a TextArray raises on an index outside it.
 inline constexpr int32_t kIndexAboveRange = 1;
 inline constexpr int32_t kIndexBelowOne = 4;
+// Kept for the general interface; the program does not raise them.
 inline constexpr int32_t kStackErrorAfterCall = 6;
 inline constexpr int32_t kChoiceIndexOutOfRange = 9;
 

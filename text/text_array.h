@@ -24,6 +24,7 @@ class TextArray {
 
   auto begin() const { return elements_.begin(); }
   auto end() const { return elements_.end(); }
+  // Kept for the general interface; the program does not call it.
   const std::vector<Text>& elements() const { return elements_; }
 
   friend bool operator==(const TextArray&, const TextArray&) = default;

@@ -21,10 +21,12 @@ Text get_middle_text(const Text& text, const Text& left_marker, const Text& righ
 Text header_value(const Text& t);
 
 // The 1-based index of the first element equal to t (letter case significant), or -1.
+// Kept for the general interface; the program does not call it.
 int32_t find_in_array(const TextArray& a, const Text& t);
 
 // The list with each item kept at its first place only, joined again by separator. Items compare
 // exactly; an empty item counts like any other; a separator at the very end is dropped.
+// Kept for the general interface; the program does not call it.
 Text dedupe_list(const Text& list, const Text& separator);
 
 }  // namespace text

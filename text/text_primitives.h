@@ -24,6 +24,7 @@ Text join_texts(const Parts&... parts) {
   return joined;
 }
 
+// Kept for the general interface; the program does not call it.
 inline bool texts_equal(const Text& a, const Text& b) { return a == b; }
 
 // The first or last min(n, length) bytes; n <= 0 gives the empty text.
@@ -33,6 +34,7 @@ Text right_part(const Text& t, int32_t n);
 Text middle_part(const Text& t, int32_t start, int32_t n);
 
 // The one-byte text of c (taken modulo 256); 0 gives the empty text.
+// Kept for the general interface; the program does not call it.
 Text char_of_code(int32_t c);
 
 // The first occurrence of s at or after start (below 1: from 1); -1 when absent or s is empty.
@@ -56,6 +58,7 @@ Text lower_case_text(const Text& t);
 
 // Blanks dropped at both ends, or everywhere.
 Text trim_blanks(const Text& t);
+// Kept for the general interface; the program does not call it.
 Text remove_blanks(const Text& t);
 
 // n spaces; n < 1 gives the empty text.

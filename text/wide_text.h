@@ -7,6 +7,7 @@
 
 namespace text {
 
+// Kept for the general interface; the program does not call it.
 // Conversion between GBK texts, wide text and UTF-8. Wide text is a ByteBuffer of UTF-16LE
 // units followed by a zero unit. Code pages: 0 = the ANSI code page (GBK), 936 = GBK,
 // 65001 = UTF-8.

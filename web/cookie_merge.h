@@ -5,6 +5,10 @@
 
 namespace web {
 
+// Kept for the general interface; the program does not call it. It runs only for a request that
+// carries its own cookies (WebRequest::cookies), and the program's requests use the client's cookie
+// store.
+
 // Cookie strings are GBK texts of "name=value" items separated by ";".
 
 // Folds the cookies a response set (new_cookies) into the cookie string sent with the request:

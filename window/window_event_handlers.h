@@ -3,21 +3,13 @@
 #include <cstdint>
 
 #include "window/control.h"
+#include "window/key_codes.h"
 
 namespace window {
 
-// The key codes the window reports for Enter, C, F10 and the Menu key, and the modifier state
-// for Ctrl and for Shift.
-inline constexpr int32_t kEnterKeyCode = 13;
-inline constexpr int32_t kCKeyCode = 67;
-inline constexpr int32_t kF10KeyCode = 121;
-inline constexpr int32_t kMenuKeyCode = 93;
-inline constexpr int32_t kCtrlModifier = 1;
-inline constexpr int32_t kShiftModifier = 2;
-
 // What the main window runs for its events. Each handler runs to its end before the window
-// handles its next event. Key codes follow the Windows virtual-key numbering (13 is Enter,
-// 65 to 90 are A to Z); the modifier state has bit 0 for Ctrl, bit 1 for Shift, bit 2 for Alt.
+// handles its next event. A key handler gets the key's code and the modifier state as
+// window/key_codes.h defines them.
 class WindowEventHandlers {
  public:
   virtual ~WindowEventHandlers() = default;

@@ -11,7 +11,10 @@
 namespace window {
 
 // The one way the handlers reach the window, the clipboard, message boxes and the browser.
-// Every text crossing it is GBK.
+// Every text::Text crossing it, either way, is GBK; the window shows it decoded and reads back
+// what it shows encoded again, a character GBK lacks as "?". The one exception is
+// set_cell_display_text, which takes UTF-16 (std::u16string) because a page can name
+// characters that GBK lacks.
 class WindowServices {
  public:
   virtual ~WindowServices() = default;
@@ -21,7 +24,7 @@ class WindowServices {
   virtual text::Text read_text(Control control, Property property) const = 0;
   virtual void write_text(Control control, Property property, const text::Text& value) = 0;
   // kPosition and kSelectedRow; 0 for a property the control lacks, whose writes do nothing.
-  // Writing kSelectedRow outside the rows clears the selection.
+  // Writing kSelectedRow selects that row alone; outside the rows it clears the selection.
   virtual int32_t read_integer(Control control, Property property) const = 0;
   virtual void write_integer(Control control, Property property, int32_t value) = 0;
   // Whether the control takes input; every control can be disabled.
@@ -36,9 +39,9 @@ class WindowServices {
   // list view.
   virtual int32_t append_row(Control list, const text::Text& first_cell) = 0;
   virtual void set_cell_text(Control list, int32_t row, int32_t column, const text::Text& text) = 0;
-  // Writes a cell that shows text as it stands, in UTF-16 since a page can name characters GBK
-  // lacks, with tooltip shown over it (none when empty). Reading the cell back gives its text in
-  // GBK, a character GBK lacks as "?".
+  // Writes a cell that shows text as it stands, with tooltip shown over it (none when empty);
+  // both are UTF-16. Reading the cell back with cell_text gives its text in GBK, as for any
+  // other cell.
   virtual void set_cell_display_text(Control list, int32_t row, int32_t column,
                                      const std::u16string& text, const std::u16string& tooltip) = 0;
   virtual text::Text cell_text(Control list, int32_t row, int32_t column) const = 0;
@@ -78,6 +81,7 @@ class WindowServices {
   // the "取消" button, closing the window), until the handler ends: stop waiting then.
   virtual bool wait_a_moment() = 0;
   // Shows the runtime error's box and ends the process with status 255.
+  // Kept for the general interface; the program does not call it.
   [[noreturn]] virtual void raise_runtime_error(int32_t number) = 0;
 };
 

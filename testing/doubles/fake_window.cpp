@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "text/code_page.h"
+#include "text/text_primitives.h"
 #include "window/control_table.h"
 
 namespace test_support {
@@ -13,6 +14,7 @@ using text::decode_to_utf16;
 using text::encode_from_utf16;
 using text::gbk_from_utf8;
 using text::kGbkCodePage;
+using text::lower_case_text;
 using text::Text;
 using window::Control;
 using window::ControlDefinition;
@@ -87,6 +89,7 @@ void FakeWindow::write_integer(Control control, Property property, int32_t value
       break;
     case Property::kSelectedRow:
       state.selected_row = is_cell(control, value, 0) ? value : -1;
+      state.also_selected.clear();
       break;
     case Property::kText:
       break;
@@ -226,9 +229,13 @@ void FakeWindow::show_message(const Text& text) { messages_.push_back(text); }
 
 void FakeWindow::set_clipboard_text(const Text& text) { clipboard_text_ = text; }
 
+// As the real window, it hands over web addresses only, so a handler that sends it anything else
+// learns so.
 bool FakeWindow::open_url(const Text& url) {
   opened_urls_.push_back(url);
-  return browser_starts_;
+  const size_t colon = url.find(':');
+  const Text scheme = colon == Text::npos ? Text() : lower_case_text(url.substr(0, colon));
+  return browser_starts_ && (scheme == "http" || scheme == "https");
 }
 
 void FakeWindow::raise_runtime_error(int32_t number) {

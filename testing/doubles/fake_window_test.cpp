@@ -6,8 +6,10 @@
 
 namespace test_support {
 
+using window::Control;
 using window::Menu;
 using window::MenuItem;
+using window::Property;
 
 namespace {
 
@@ -35,6 +37,18 @@ TEST(FakeWindow, QueuedMenuChoicesRunOnlyWhenDelivered) {
   window.deliver_menu_choices(handlers);
   EXPECT_EQ(handlers.calls, (std::vector<std::string>{"copy_selected_url", "open_selected_url"}));
   EXPECT_EQ(window.popped_up_menus().size(), 5u);
+}
+
+// As in the real list, a row written as the selected one is selected alone.
+TEST(FakeWindow, WritingTheSelectedRowSelectsItAlone) {
+  FakeWindow window;
+  for (const char* number : {"1", "2", "3"}) window.append_row(Control::kThreadList, number);
+  window.control(Control::kThreadList).also_selected = {0, 2};
+  window.write_integer(Control::kThreadList, Property::kSelectedRow, 1);
+  EXPECT_EQ(window.selected_rows(Control::kThreadList), std::vector<int32_t>{1});
+  window.control(Control::kThreadList).also_selected = {0, 2};
+  window.write_integer(Control::kThreadList, Property::kSelectedRow, 3);
+  EXPECT_TRUE(window.selected_rows(Control::kThreadList).empty());
 }
 
 TEST(FakeWindow, RuntimeErrorIsRecordedAndStopsTheHandler) {

@@ -9,10 +9,12 @@ SCREENSHOT_DIR set, the window at start, maximised, after a cancelled load, with
 a large board and with a hostile title's tooltip, and the copy box, are saved there, and so are
 page 1 with the columns after the author's scrolled into view at the default size and maximised
 (details-default.png, details-maximised.png) and the next run's page 1 with its visited thread
-(visited.png). The program's memory between runs goes to a temporary folder.
+(visited.png). The program's memory between runs goes to a temporary folder. The rows the
+program must list come from the demo forum's own data (--dump-threads, --dump-search), never
+from reading its pages with copies of the program's patterns.
 """
-import http.cookiejar
 import http.server
+import json
 import os
 import re
 import shutil
@@ -23,8 +25,6 @@ import sys
 import tempfile
 import threading
 import time
-import urllib.parse
-import urllib.request
 
 
 def free_port():
@@ -55,27 +55,6 @@ CANCEL_FROM_BOTTOM_RIGHT = (720 - 676, 430 - 413)
 ROW_HEIGHT = 20                                  # WenQuanYi Micro Hei's height, and 4 pixels
 NUMBER_HEADER = (3 + 20, 94 + 10)                # the header of 序号, the list's first column
 SCREENSHOT_DIR = os.environ.get("SCREENSHOT_DIR")
-
-# Copies of the program's patterns (forum/forum_site.cpp). Thread links may be written with the
-# forum's address in front or relative to it; either way the program lists FORUM + "/" + link.
-OPTIONAL_FORUM = "(?:" + re.escape(FORUM) + "/)?"
-LINK_TEXT = r"((?:(?!</?a[\s>]).)*?)"
-AUTHOR_NAME = r"(?=[^<]*<)\s*(?:<a [^>]*>(?=[^<]*<)\s*)?((?:[^<\s](?:[^<]*[^<\s])?)?)\s*<"
-LISTING_ROW = re.compile(
-    r'<a href="' + OPTIONAL_FORUM + r'(thread-\d+-1-\d+\.html)" title="(?:(?:有新回复|关闭的主题|投票|'
-    r'商品|悬赏|活动|辩论) - )*新窗口打开"[^新c]*(?:(?:新(?!窗口打开)|c(?!lass="s xst"))[^新c]*)*'
-    r'class="s xst">' + LINK_TEXT + "</a>" + r"[^新<]*(?:(?:新(?!窗口打开)|<(?!cite>))[^新<]*)*<cite>"
-    + AUTHOR_NAME, re.I | re.M)
-# A result page's own list of its results: the thread link of each item.
-RESULT_ITEM = re.compile(r'<li class="pbw" id="\d+">\s*<h3 class="xs3">\s*<a href="([^"]*)"')
-# The page's own list of its ordinary threads, each with its icon link's title.
-ORDINARY_THREAD = re.compile(
-    r'<tbody id="normalthread_(\d+)">\s*<tr>\s*<td class="icn">\s*<a href="[^"]*" title="([^"]*)"')
-FORM_HASH = re.compile(r'<input type="hidden" name="formhash" value="(\w+)" />')
-# The reply and view counts of each ordinary thread, in page order.
-THREAD_COUNTS = re.compile(
-    r'<tbody id="normalthread_\d+">.*?<td class="num"><a [^>]*>(\d+)</a><em>(\d+)</em>', re.S)
-
 
 def fail(message):
     print("FAIL: " + message, file=sys.stderr)
@@ -326,27 +305,21 @@ class Session:
         return differing.stderr.strip() == "0"
 
 
-class Visitor:
-    """A browser's view of the forum: one session, its cookies kept from page to page."""
+def forum_holds(*arguments):
+    """What the demo forum says it holds, its addresses under FORUM: --dump-threads for the
+    board in the order of its listing pages, --dump-search KEYWORD for a title search's hits."""
+    dumped = subprocess.run([DEMO_FORUM, "--base-url", FORUM, *arguments], capture_output=True,
+                            check=True, timeout=30)
+    return json.loads(dumped.stdout)
 
-    def __init__(self):
-        self.opener = urllib.request.build_opener(
-            urllib.request.HTTPCookieProcessor(http.cookiejar.CookieJar()))
 
-    def fetch(self, url, form=None):
-        data = urllib.parse.urlencode(form).encode() if form else None
-        with self.opener.open(url, data=data, timeout=10) as answer:
-            self.address = answer.geturl()
-            return answer.read().decode("gbk")
+def search_hits(keyword):
+    """The hits of a title search of the board, with the number of their result page."""
+    return forum_holds("--dump-search", keyword)
 
-    def search(self, keyword, form_hash):
-        """The first result page of a search for keyword in the board, as a browser posts it;
-        self.address is then its address."""
-        return self.fetch(FORUM + "/search.php?searchsubmit=yes",
-                          {"mod": "forum", "formhash": form_hash, "srchtype": "title",
-                           "srhfid": "98", "srchfid[]": "98",
-                           "srhlocality": "forum::forumdisplay",
-                           "srchtxt": keyword.encode("gbk"), "searchsubmit": "true"})
+
+def on_page(entries, page):
+    return [entry for entry in entries if entry["page"] == page]
 
 
 class HostileForum(http.server.ThreadingHTTPServer):
@@ -443,11 +416,6 @@ def hostile_forum(session):
         forum.shutdown()
 
 
-def result_addresses(page):
-    """The addresses of a result page's items, as the program lists them."""
-    return [FORUM + "/" + link.replace("&amp;", "&") for link in RESULT_ITEM.findall(page)]
-
-
 def main():
     workdir = tempfile.mkdtemp()
     session = Session(workdir)
@@ -456,15 +424,10 @@ def main():
 
         # The window opens on listing page 1 without a click: its first row is the page's first
         # ordinary thread, which has new replies for a first visit.
-        visitor = Visitor()
-        page_one = visitor.fetch(FORUM + "/forum-98-1.html")
-        first_ordinary = ORDINARY_THREAD.search(page_one)
-        if not first_ordinary or not first_ordinary.group(2).startswith("有新回复"):
-            fail("the demo forum's first ordinary thread has no new replies")
-        first_row = LISTING_ROW.search(page_one)
-        if first_row.group(1).split("-")[1] != first_ordinary.group(1):
-            fail("the pattern's first row is not the page's first ordinary thread")
-        first_thread = FORUM + "/" + first_row.group(1)
+        page_one = on_page(forum_holds("--dump-threads"), 1)
+        if not page_one[0]["new_replies"]:
+            fail("the demo forum's first thread on page 1 has no new replies")
+        first_thread = page_one[0]["url"]
         if SCREENSHOT_DIR:
             session.screenshot(session.window, os.path.join(SCREENSHOT_DIR, "start.png"))
         note = session.read_note()
@@ -478,22 +441,21 @@ def main():
         # numbers, again the other way round; a header click does the same. The counts and the
         # last reply's time are the page's own: sorted by them, the rows stand in the order the
         # page's values give (the latest reply first on the page, so last when sorted).
-        addresses = [FORUM + "/" + row[0] for row in LISTING_ROW.findall(page_one)]
-        counts = THREAD_COUNTS.findall(page_one)
-        if len(counts) != len(addresses) or len(addresses) != 20:
-            fail("page 1 of the demo forum is not twenty rows with their counts")
+        addresses = [thread["url"] for thread in page_one]
+        if len(addresses) != 20:
+            fail("page 1 of the demo forum is not twenty rows")
 
         def by(column, descending=False):
-            values = [int(count[column]) for count in counts]
+            values = [thread[column] for thread in page_one]
             order = sorted(range(len(addresses)),
                            key=lambda i: -values[i] if descending else values[i])
             return [addresses[i] for i in order]
 
         if session.listed_addresses() != addresses:
             fail("page 1 is not listed in the forum's order")
-        for keys, want, what in (("ctrl+5", by(0), "replies"),
-                                 ("ctrl+5", by(0, True), "replies, the other way"),
-                                 ("ctrl+6", by(1), "views"),
+        for keys, want, what in (("ctrl+5", by("replies"), "replies"),
+                                 ("ctrl+5", by("replies", True), "replies, the other way"),
+                                 ("ctrl+6", by("views"), "views"),
                                  ("ctrl+7", addresses[::-1], "last reply")):
             session.key(keys)
             if session.listed_addresses() != want:
@@ -545,10 +507,9 @@ def main():
         # A Chinese keyword: the first result's address, with plain "&" separators. The forum
         # takes the search only with the form token of the visitor's own session, which the
         # program has from the pages it fetched.
-        form_hash = FORM_HASH.search(page_one).group(1)
         keyword = "源码"
-        answer = visitor.search(keyword, form_hash)
-        first_result = result_addresses(answer)[0]
+        hits = search_hits(keyword)
+        first_result = hits[0]["url"]
         session.set_clipboard(keyword)
         session.click(KEYWORD_BOX)
         session.key("ctrl+v")
@@ -560,10 +521,10 @@ def main():
 
         # The keyword has more than ten result pages: the pager links ten, and states the count.
         # Asking for page 99 shows the last page, and it lists its rows.
-        last_page = int(re.search(r'<span title="共 (\d+) 页">', answer).group(1))
+        last_page = hits[-1]["page"]
         if last_page <= 10:
             fail("the demo forum's results for %r have only %d pages" % (keyword, last_page))
-        last_rows = result_addresses(visitor.fetch(visitor.address + "&page=%d" % last_page))
+        last_rows = [hit["url"] for hit in on_page(hits, last_page)]
         session.type_into(SEARCH_PAGE_BOX, "99")
         listed = session.copy_rows()
         if listed != last_rows:
@@ -573,11 +534,10 @@ def main():
         # A keyword whose hits differ in letter case, which the forum highlights only where the
         # case is the keyword's own: every hit of page 1 is a row.
         mixed = "json"
-        answer = visitor.search(mixed, form_hash)
-        page_rows = result_addresses(answer)
-        titles = re.findall(r'<h3 class="xs3">\s*<a [^>]*>(.*?)</a>', answer)
-        if len(page_rows) != 10 or all("<strong>" in title for title in titles):
-            fail("the demo forum's page 1 for %r is not ten rows with some not highlighted"
+        first_hits = on_page(search_hits(mixed), 1)
+        page_rows = [hit["url"] for hit in first_hits]
+        if len(page_rows) != 10 or all(mixed in hit["title"] for hit in first_hits):
+            fail("the demo forum's page 1 for %r is not ten rows with some in another case"
                  % mixed)
         session.type_into(KEYWORD_BOX, mixed)
         listed = session.copy_rows()
@@ -587,10 +547,10 @@ def main():
         # A keyword with a single hit: the forum's answer has no pager, and its one row is
         # listed from that answer itself.
         one_hit = "HttpClient"
-        answer = visitor.search(one_hit, form_hash)
-        if len(result_addresses(answer)) != 1 or "&amp;page=" in answer:
+        hits = search_hits(one_hit)
+        if len(hits) != 1:
             fail("the demo forum's answer for %r is not a single page of one row" % one_hit)
-        only_result = result_addresses(answer)[0]
+        only_result = hits[0]["url"]
         session.set_clipboard(one_hit)
         session.click(KEYWORD_BOX)
         session.key("ctrl+a", "ctrl+v")
@@ -657,7 +617,7 @@ def main():
         # left: its size, the keyword last searched, the thread opened shown as visited.
         visited_file = os.path.join(session.workdir, "state", "chengzhou-share", "visited-threads")
         with open(visited_file) as visited:
-            if visited.read().split() != [first_row.group(1).split("-")[1]]:
+            if visited.read().split() != [str(page_one[0]["tid"])]:
                 fail("the visited threads kept are not the thread opened")
         session.program = session.start([PROGRAM])
         session.window = wait_for("the next run's window",

@@ -1,8 +1,8 @@
-#include "web/body_memory.h"
+#include "app/allocator_policy.h"
 
 #include <malloc.h>
 
-namespace web {
+namespace app {
 
 namespace {
 
@@ -14,9 +14,11 @@ constexpr int kKeptFreeMemory = 128 << 20;
 
 }  // namespace
 
-void keep_body_memory_warm() {
+void keep_large_buffers_in_heap() {
   mallopt(M_MMAP_THRESHOLD, kLargestHeapBuffer);
   mallopt(M_TRIM_THRESHOLD, kKeptFreeMemory);
 }
 
-}  // namespace web
+void give_free_memory_back() { malloc_trim(0); }
+
+}  // namespace app
