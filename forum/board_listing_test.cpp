@@ -27,6 +27,7 @@ using demo_forum::listing_thread_url;
 using test_support::demo_thread_rows;
 using test_support::FakeWindow;
 using test_support::FixtureForum;
+using test_support::FixtureForumContext;
 using test_support::listing_author;
 using test_support::listing_fixture_page;
 using test_support::listing_title;
@@ -156,39 +157,35 @@ TEST_F(BoardListingTest, PageChoicesRequestAPageOfTheBoardAndSetTheButtons) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    FixtureForum site;
+    FixtureForumContext fixture;
     for (const char* page : {"1", "2", "37", "38"}) {
-      site.set_page(join_texts("/forum-98-", page, ".html"),
-                    listing_fixture_page(site.base_url(), 3, c.total));
+      fixture.forum.set_page(join_texts("/forum-98-", page, ".html"),
+                             listing_fixture_page(fixture.forum.base_url(), 3, c.total));
     }
-    const Site forum_site(site.base_url());
-    auto internet = loopback_client();
-    FakeWindow window;
-    ProgramState state;
-    ForumContext forum{forum_site, state, window, *internet};
-    window.control(Control::kListingTotalLabel).text = c.total;
-    window.control(Control::kListingPageBox).text = c.box;
+    fixture.window.control(Control::kListingTotalLabel).text = c.total;
+    fixture.window.control(Control::kListingPageBox).text = c.box;
     switch (c.action) {
       case Action::kEnter:
-        listing_page_key_down(forum, kEnterKeyCode, 0);
+        listing_page_key_down(fixture.context, kEnterKeyCode, 0);
         break;
       case Action::kOtherKey:
-        listing_page_key_down(forum, 'A', 0);
+        listing_page_key_down(fixture.context, 'A', 0);
         break;
       case Action::kJump:
-        load_listing_page(forum);
+        load_listing_page(fixture.context);
         break;
       case Action::kNext:
-        next_listing_page(forum);
+        next_listing_page(fixture.context);
         break;
       case Action::kPrevious:
-        previous_listing_page(forum);
+        previous_listing_page(fixture.context);
         break;
     }
-    EXPECT_EQ(site.requested_paths(), c.want_paths);
-    EXPECT_EQ(window.control(Control::kListingPageBox).text, c.want_box);
-    EXPECT_EQ(window.control(Control::kListingPreviousButton).disabled, c.want_previous_disabled);
-    EXPECT_EQ(window.control(Control::kListingNextButton).disabled, c.want_next_disabled);
+    EXPECT_EQ(fixture.forum.requested_paths(), c.want_paths);
+    EXPECT_EQ(fixture.window.control(Control::kListingPageBox).text, c.want_box);
+    EXPECT_EQ(fixture.window.control(Control::kListingPreviousButton).disabled,
+              c.want_previous_disabled);
+    EXPECT_EQ(fixture.window.control(Control::kListingNextButton).disabled, c.want_next_disabled);
   }
 }
 

@@ -28,6 +28,7 @@ using demo_forum::title_search_hits;
 using test_support::demo_thread_rows;
 using test_support::FakeWindow;
 using test_support::FixtureForum;
+using test_support::FixtureForumContext;
 using test_support::listing_author;
 using test_support::listing_fixture_page;
 using test_support::loopback_client;
@@ -270,28 +271,25 @@ TEST_F(TitleSearchTest, PostsTheFormTokenOfTheLastPageThatCarriedOne) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    FixtureForum site;
-    const Site forum_site(site.base_url());
-    auto internet = loopback_client();
-    ProgramState state;
-    FakeWindow window;
-    ForumContext forum{forum_site, state, window, *internet};
+    FixtureForumContext fixture;
     for (size_t i = 0; i < c.listing_pages.size(); ++i) {
       // The pages are written for the fixture's forum; this case's forum serves them as its own.
-      site.set_page("/forum-98-" + std::to_string(i + 1) + ".html",
-                    replace_in_text(c.listing_pages[i], site_.base_url(), site.base_url()));
-      window.control(Control::kListingPageBox).text = number_to_text(static_cast<int64_t>(i) + 1);
-      load_listing_page(forum);
+      fixture.forum.set_page(
+          "/forum-98-" + std::to_string(i + 1) + ".html",
+          replace_in_text(c.listing_pages[i], site_.base_url(), fixture.forum.base_url()));
+      fixture.window.control(Control::kListingPageBox).text =
+          number_to_text(static_cast<int64_t>(i) + 1);
+      load_listing_page(fixture.context);
     }
-    site.set_redirect(kSearchForm, kResults);
-    site.set_page(kResults, c.result_page);
-    window.control(Control::kSearchKeywordBox).text = "ab";
-    run_title_search(forum);
-    run_title_search(forum);
+    fixture.forum.set_redirect(kSearchForm, kResults);
+    fixture.forum.set_page(kResults, c.result_page);
+    fixture.window.control(Control::kSearchKeywordBox).text = "ab";
+    run_title_search(fixture.context);
+    run_title_search(fixture.context);
     std::vector<std::string> want_bodies;
     for (const std::string& token : c.want_tokens)
       want_bodies.push_back(form_body(token, "%61%62"));
-    EXPECT_EQ(site.posted_bodies(), want_bodies);
+    EXPECT_EQ(fixture.forum.posted_bodies(), want_bodies);
   }
 }
 
@@ -498,36 +496,33 @@ TEST_F(TitleSearchTest, PageTurnOfAnExpiredSearchSearchesAgainOnce) {
   const char* kExpired = "指定的搜索不存在或已过期，请返回重新搜索";
   for (const bool again_expired : {false, true}) {
     SCOPED_TRACE(again_expired ? "expired again" : "found again");
-    FixtureForum site;
-    const Site forum_site(site.base_url());
-    auto internet = loopback_client();
-    ProgramState state;
-    FakeWindow window;
-    ForumContext forum{forum_site, state, window, *internet};
-    site.set_redirect(kSearchForm, kResults);
-    site.set_page(kResults, join_texts(pager({2, 3}), result_rows(site.base_url(), 3)));
-    window.control(Control::kSearchKeywordBox).text = "ab";
-    run_title_search(forum);
-    window.control(Control::kSearchKeywordBox).text = "typed, not searched";
-    site.set_page(page_of(kResults, 2), message_page(kExpired));
-    site.set_redirect(kSearchForm, kOtherResults);
-    site.set_page(page_of(kOtherResults, 2),
-                  again_expired ? message_page(kExpired)
-                                : join_texts(pager({1, 3}), result_rows(site.base_url(), 3, 4)));
-    next_search_page(forum);
-    EXPECT_EQ(site.requested_paths(),
+    FixtureForumContext fixture;
+    fixture.forum.set_redirect(kSearchForm, kResults);
+    fixture.forum.set_page(kResults,
+                           join_texts(pager({2, 3}), result_rows(fixture.forum.base_url(), 3)));
+    fixture.window.control(Control::kSearchKeywordBox).text = "ab";
+    run_title_search(fixture.context);
+    fixture.window.control(Control::kSearchKeywordBox).text = "typed, not searched";
+    fixture.forum.set_page(page_of(kResults, 2), message_page(kExpired));
+    fixture.forum.set_redirect(kSearchForm, kOtherResults);
+    fixture.forum.set_page(
+        page_of(kOtherResults, 2),
+        again_expired ? message_page(kExpired)
+                      : join_texts(pager({1, 3}), result_rows(fixture.forum.base_url(), 3, 4)));
+    next_search_page(fixture.context);
+    EXPECT_EQ(fixture.forum.requested_paths(),
               (std::vector<std::string>{kSearchForm, kResults, page_of(kResults, 2), kSearchForm,
                                         page_of(kOtherResults, 2)}));
-    EXPECT_EQ(site.posted_bodies().back(), form_body("d2f09c7e", "%61%62"));
+    EXPECT_EQ(fixture.forum.posted_bodies().back(), form_body("d2f09c7e", "%61%62"));
     if (again_expired) {
-      EXPECT_EQ(window.rows()[0][2], item_url(site.base_url(), 501));
-      EXPECT_EQ(window.control(Control::kStatusNote).text,
+      EXPECT_EQ(fixture.window.rows()[0][2], item_url(fixture.forum.base_url(), 501));
+      EXPECT_EQ(fixture.window.control(Control::kStatusNote).text,
                 join_texts(gbk_from_utf8("论坛提示："), gbk_from_utf8(kExpired)));
     } else {
-      EXPECT_EQ(window.rows()[0][2], item_url(site.base_url(), 504));
-      EXPECT_EQ(window.control(Control::kSearchPageBox).text, "2");
-      next_search_page(forum);
-      EXPECT_EQ(site.requested_paths().back(), page_of(kOtherResults, 3));
+      EXPECT_EQ(fixture.window.rows()[0][2], item_url(fixture.forum.base_url(), 504));
+      EXPECT_EQ(fixture.window.control(Control::kSearchPageBox).text, "2");
+      next_search_page(fixture.context);
+      EXPECT_EQ(fixture.forum.requested_paths().back(), page_of(kOtherResults, 3));
     }
   }
 }
@@ -568,49 +563,46 @@ TEST_F(TitleSearchTest, RefusedFailedOrCancelledLoadKeepsWhatWasShownAndSaysWhy)
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    FixtureForum site;
-    const Site forum_site(site.base_url());
-    auto internet = loopback_client();
-    ProgramState state;
-    FakeWindow window;
-    ForumContext forum{forum_site, state, window, *internet};
-    site.set_redirect(kSearchForm, kResults);
-    site.set_page(kResults, join_texts(pager({2, 3, 4}), result_rows(site.base_url(), 3)));
-    site.set_page(page_of(kResults, 2),
-                  join_texts(pager({1, 3, 4}), result_rows(site.base_url(), 3, 4)));
-    window.control(Control::kSearchKeywordBox).text = "ab";
-    run_title_search(forum);
-    next_search_page(forum);
-    const std::vector<FakeWindow::Row> rows = window.rows();
+    FixtureForumContext fixture;
+    fixture.forum.set_redirect(kSearchForm, kResults);
+    fixture.forum.set_page(kResults,
+                           join_texts(pager({2, 3, 4}), result_rows(fixture.forum.base_url(), 3)));
+    fixture.forum.set_page(
+        page_of(kResults, 2),
+        join_texts(pager({1, 3, 4}), result_rows(fixture.forum.base_url(), 3, 4)));
+    fixture.window.control(Control::kSearchKeywordBox).text = "ab";
+    run_title_search(fixture.context);
+    next_search_page(fixture.context);
+    const std::vector<FakeWindow::Row> rows = fixture.window.rows();
     ASSERT_EQ(rows.size(), 3u);
     const Text caption = gbk_from_utf8("搜索“ab”的结果第 2 页，共 4 页");
-    EXPECT_EQ(window.control(Control::kListCaption).text, caption);
-    c.answer(site);
-    if (c.cancel) internet->set_waiting_routine([] { return false; });
+    EXPECT_EQ(fixture.window.control(Control::kListCaption).text, caption);
+    c.answer(fixture.forum);
+    if (c.cancel) fixture.internet->set_waiting_routine([] { return false; });
     if (c.action == Action::kSearch) {
-      run_title_search(forum);
+      run_title_search(fixture.context);
     } else {
-      next_search_page(forum);
+      next_search_page(fixture.context);
     }
-    EXPECT_EQ(window.rows(), rows);
-    EXPECT_EQ(window.control(Control::kListCaption).text, caption);
-    EXPECT_EQ(window.control(Control::kSearchPageBox).text, "2");
-    EXPECT_EQ(window.control(Control::kSearchTotalLabel).text, "4");
-    EXPECT_FALSE(window.control(Control::kSearchPreviousButton).disabled);
-    EXPECT_FALSE(window.control(Control::kSearchNextButton).disabled);
+    EXPECT_EQ(fixture.window.rows(), rows);
+    EXPECT_EQ(fixture.window.control(Control::kListCaption).text, caption);
+    EXPECT_EQ(fixture.window.control(Control::kSearchPageBox).text, "2");
+    EXPECT_EQ(fixture.window.control(Control::kSearchTotalLabel).text, "4");
+    EXPECT_FALSE(fixture.window.control(Control::kSearchPreviousButton).disabled);
+    EXPECT_FALSE(fixture.window.control(Control::kSearchNextButton).disabled);
     if (!c.want_note.empty()) {
-      EXPECT_EQ(window.control(Control::kStatusNote).text, c.want_note);
+      EXPECT_EQ(fixture.window.control(Control::kStatusNote).text, c.want_note);
     } else {
-      EXPECT_EQ(window.control(Control::kStatusNote).text,
+      EXPECT_EQ(fixture.window.control(Control::kStatusNote).text,
                 gbk_from_utf8("获取失败：论坛返回错误 404"));
     }
-    EXPECT_EQ(window.control(Control::kProgressBar).position, 0);
+    EXPECT_EQ(fixture.window.control(Control::kProgressBar).position, 0);
     // The search shown is still the one a page turn asks for.
-    internet->set_waiting_routine([] { return true; });
-    site.set_page(page_of(kResults, 1),
-                  join_texts(pager({2, 3, 4}), result_rows(site.base_url(), 3)));
-    previous_search_page(forum);
-    EXPECT_EQ(site.requested_paths().back(), page_of(kResults, 1));
+    fixture.internet->set_waiting_routine([] { return true; });
+    fixture.forum.set_page(page_of(kResults, 1),
+                           join_texts(pager({2, 3, 4}), result_rows(fixture.forum.base_url(), 3)));
+    previous_search_page(fixture.context);
+    EXPECT_EQ(fixture.forum.requested_paths().back(), page_of(kResults, 1));
   }
 }
 

@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "demo_forum/demo_site.h"
+#include "forum/forum_context.h"
+#include "forum/forum_site.h"
+#include "forum/program_state.h"
 #include "testing/doubles/fake_window.h"
 #include "testing/loopback/server_loop_thread.h"
 #include "text/text.h"
@@ -23,7 +26,8 @@
 namespace test_support {
 
 // Forums for the handlers' tests on free loopback ports, each reached under its own address
-// "http://127.0.0.1:PORT", which its pages name (the demo forum is testing/loopback_forum.h).
+// "http://127.0.0.1:PORT", which its pages name (the demo forum is
+// testing/forums/loopback_forum.h).
 
 // A client for them, which gives up on a connection or a stalled transfer after `timeouts`
 // rather than the program's minutes, and on a body beyond body_cap.
@@ -61,6 +65,17 @@ class FixtureForum {
   std::vector<std::string> requested_paths_;
   std::vector<std::string> posted_bodies_;
   std::optional<ServerLoopThread<httplib::Server>> serving_;
+};
+
+// A fixture forum and what a handler works with over it: the forum's Site, a loopback client,
+// fresh program state and a fake window. For a case of a table that wants a forum of its own.
+struct FixtureForumContext {
+  FixtureForum forum;
+  forum::Site site{forum.base_url()};
+  std::unique_ptr<web::CurlInternetClient> internet = loopback_client();
+  forum::ProgramState state;
+  FakeWindow window;
+  forum::ForumContext context{site, state, window, *internet};
 };
 
 // A listing page of the forum at base_url with the page-count marker (unless page_count is
