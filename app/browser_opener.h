@@ -15,6 +15,6 @@ inline constexpr std::chrono::milliseconds kOpenerVerdictTime{1500};
 // (none installed, an address too long for a command line) or ends in failure within
 // kOpenerVerdictTime (no browser for the address); true once it has ended well or is still
 // running then. While it waits it calls wait_a_moment, and stops waiting when that gives false.
-bool open_in_browser(const QUrl& url, const std::function<bool()>& wait_a_moment);
+[[nodiscard]] bool open_in_browser(const QUrl& url, const std::function<bool()>& wait_a_moment);
 
 }  // namespace app

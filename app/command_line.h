@@ -29,10 +29,10 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments);
 // "-._~" (a forum installed under /bbs, say). Returns it with scheme and host in lower case and
 // the trailing slash dropped, or nothing when the address has any other form (a query, a user,
 // spaces, an empty or "." segment, ...).
-std::optional<std::string> normalized_forum_address(std::string_view address);
+[[nodiscard]] std::optional<std::string> normalized_forum_address(std::string_view address);
 
 // Answers what needs no window: prints the help or the version on standard output (status 0)
 // or the refusal on standard error (status 2). Returns nothing when the window is to be shown.
-std::optional<int> answer_without_window(const CommandLine& command_line);
+[[nodiscard]] std::optional<int> answer_without_window(const CommandLine& command_line);
 
 }  // namespace app

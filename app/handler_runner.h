@@ -30,7 +30,7 @@ class HandlerRunner : public QObject {
   // For the running handler, while it waits: handles the window's pending events. False once the
   // user has asked to cancel, or for another handler, until the handler ends: the handler should
   // then give up what it waits for. Does nothing and gives true when no handler runs.
-  bool wait_a_moment();
+  [[nodiscard]] bool wait_a_moment();
 
   QPushButton& cancel_button() const { return *cancel_button_; }
 

@@ -40,7 +40,7 @@ class MainWindow : public QWidget {
   // For a handler waiting on the network: the window paints and shows the busy cursor and the
   // cancel button, but takes no other input and holds a close request until the handler has
   // ended. False once the user has asked to cancel.
-  bool wait_a_moment() { return runner_.wait_a_moment(); }
+  [[nodiscard]] bool wait_a_moment() { return runner_.wait_a_moment(); }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -25,7 +25,7 @@ class VisitedThreads {
   std::string written() const;
   // Reads what written() wrote. Nothing for a text that is not such a list: a line that is no
   // thread number, more lines than kMostRemembered.
-  static std::optional<VisitedThreads> read(std::string_view written);
+  [[nodiscard]] static std::optional<VisitedThreads> read(std::string_view written);
 
  private:
   std::deque<std::string> order_;

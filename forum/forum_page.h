@@ -17,7 +17,7 @@ struct ForumPage {
 
 // Fetches the page at url: a GET, or a POST of form (already percent-encoded) when given. An
 // error page (status 400 and above) does not count as the page: its text is left out.
-ForumPage fetch_forum_page(web::InternetClient& internet, const text::Text& url,
-                           const std::optional<text::Text>& form = std::nullopt);
+[[nodiscard]] ForumPage fetch_forum_page(web::InternetClient& internet, const text::Text& url,
+                                         const std::optional<text::Text>& form = std::nullopt);
 
 }  // namespace forum

@@ -40,7 +40,7 @@ struct FoundThreads {
   int32_t found = 0;
   bool complete = true;
 };
-FoundThreads find_threads(
+[[nodiscard]] FoundThreads find_threads(
     regex::RegexObject& regex, const text::Text& pattern, const text::Text& page,
     const std::function<ThreadRow(regex::RegexObject& regex, int32_t match)>& row_of);
 

@@ -79,13 +79,13 @@ class RegexComponent {
   // The matches of the pattern in text: all of them when global, else the first only, each
   // also handed to seen (when given) as it is found. Null when the pattern is rejected or the
   // text is not valid UTF-16; not complete when the search ran past the engine's bounds.
-  virtual std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text,
-                                                              SearchedText kind,
-                                                              const MatchSeen& seen) = 0;
-  std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text, SearchedText kind) {
+  [[nodiscard]] virtual std::shared_ptr<const RegexMatchCollection> execute(
+      std::u16string_view text, SearchedText kind, const MatchSeen& seen) = 0;
+  [[nodiscard]] std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text,
+                                                                    SearchedText kind) {
     return execute(text, kind, {});
   }
-  std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text) {
+  [[nodiscard]] std::shared_ptr<const RegexMatchCollection> execute(std::u16string_view text) {
     return execute(text, SearchedText::kAnyUtf16, {});
   }
 
@@ -93,8 +93,8 @@ class RegexComponent {
   // $&, $`, $' and $$ stand for a group, the match, the text before it, the text after it and
   // "$"; a "$" that starts none of these stays as it is. Nothing when execute would fail.
   // Kept for the general interface; the program does not call it.
-  virtual std::optional<std::u16string> replace(std::u16string_view text,
-                                                std::u16string_view replacement) = 0;
+  [[nodiscard]] virtual std::optional<std::u16string> replace(std::u16string_view text,
+                                                              std::u16string_view replacement) = 0;
 };
 
 // Makes a fresh engine; a null result makes every search fail quietly.

@@ -44,11 +44,11 @@ struct MarkedGbkUnits {
 
 // As decode_gbk_by_table, into fresh storage that is written once (not zeroed first), marking
 // the units that took two bytes.
-MarkedGbkUnits decode_gbk_by_table_marked(std::string_view bytes);
+[[nodiscard]] MarkedGbkUnits decode_gbk_by_table_marked(std::string_view bytes);
 
 // The GBK bytes of units, each character's the bytes it decodes from, U+FFFD as "?"; nothing
 // when a unit is neither ASCII, U+FFFD nor a character that GBK bytes decode to, which iconv
 // then handles.
-std::optional<std::string> encode_gbk_by_table(std::u16string_view units);
+[[nodiscard]] std::optional<std::string> encode_gbk_by_table(std::u16string_view units);
 
 }  // namespace text

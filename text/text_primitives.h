@@ -71,7 +71,7 @@ int32_t text_to_integer(const Text& t);
 // The value of a text that is a plain decimal integer and nothing else ("8098", "-1"); none for
 // anything more or less (" 1", "+1", "1x", "") or a value beyond 32 bits. For texts that must
 // be a number, such as a port on a command line.
-std::optional<int32_t> whole_text_to_integer(std::string_view t);
+[[nodiscard]] std::optional<int32_t> whole_text_to_integer(std::string_view t);
 
 // An integer in plain decimal; a floating-point value as "%.13g" (2.0 gives "2").
 Text number_to_text(int64_t x);

@@ -164,11 +164,12 @@ TEST(CurlFetch, ServerSeesTheComposedBlockTheAgentAndNothingElse) {
     const std::string host = "127.0.0.1:" + std::to_string(peer.port());
     const Text url = "http://" + host + "/path?q=1";
     CurlInternetClient client;
-    fetch_web_page(client, {.url = url,
-                            .method = static_cast<Method>(c.method),
-                            .text_body = c.text_body,
-                            .cookies = c.cookies,
-                            .headers = c.headers});
+    EXPECT_TRUE(fetch_web_page(client, {.url = url,
+                                        .method = static_cast<Method>(c.method),
+                                        .text_body = c.text_body,
+                                        .cookies = c.cookies,
+                                        .headers = c.headers})
+                    .status.page_came());
     const std::string request = peer.request();
 
     const char* verb = c.method == 1 ? "POST" : c.method == 2 ? "HEAD" : "GET";
@@ -252,7 +253,8 @@ TEST(CurlFetch, CookieStoreServesRequestsWithoutSuppliedCookies) {
   auto text_of = [](const ByteBuffer& body) { return std::string(body.view()); };
   CurlInternetClient client;
 
-  fetch_web_page(client, {.url = running.url("/set?name=sid&value=42")});
+  EXPECT_TRUE(
+      fetch_web_page(client, {.url = running.url("/set?name=sid&value=42")}).status.page_came());
   EXPECT_EQ(text_of(fetch_web_page(client, {.url = running.url("/echo")}).body), "sid=42");
 
   EXPECT_EQ(text_of(fetch_web_page(client, {.url = running.url("/echo"), .cookies = ""}).body), "");
@@ -281,7 +283,9 @@ TEST(CurlFetch, CookieStoreKeepsToWhatOneCookieLineCarries) {
   CurlInternetClient client;
   {
     RawHttpPeer login(answer_setting({"sid=42"}));
-    fetch_web_page(client, {.url = "http://127.0.0.1:" + std::to_string(login.port()) + "/"});
+    EXPECT_TRUE(
+        fetch_web_page(client, {.url = "http://127.0.0.1:" + std::to_string(login.port()) + "/"})
+            .status.page_came());
   }
   long resident_after_five = 0;
   for (int load = 1; load <= 30; ++load) {
@@ -298,7 +302,9 @@ TEST(CurlFetch, CookieStoreKeepsToWhatOneCookieLineCarries) {
   const long growth = status_kilobytes("VmRSS") - resident_after_five;
 
   RawHttpPeer echo(answer_setting({}));
-  fetch_web_page(client, {.url = "http://127.0.0.1:" + std::to_string(echo.port()) + "/"});
+  EXPECT_TRUE(
+      fetch_web_page(client, {.url = "http://127.0.0.1:" + std::to_string(echo.port()) + "/"})
+          .status.page_came());
   const std::string request = echo.request();
   const size_t start = request.find("\r\nCookie: ") + 10;
   ASSERT_GT(start, 10u) << request;
@@ -437,7 +443,7 @@ TEST(CurlFetch, ARequestOnAClosedConnectionIsSentAgainOnlyWhenThatIsHarmless) {
     SCOPED_TRACE(c.name);
     KeepAlivePeer peer;
     CurlInternetClient client;
-    fetch_web_page(client, {.url = peer.url("/page")});
+    EXPECT_TRUE(fetch_web_page(client, {.url = peer.url("/page")}).status.page_came());
     (peer.*c.fault)();
     const WebResult result =
         fetch_web_page(client, {.url = peer.url("/form"), .method = c.method, .text_body = "q=1"});

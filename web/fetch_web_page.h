@@ -65,6 +65,6 @@ struct WebResult {
 };
 
 // Performs request through client.
-WebResult fetch_web_page(InternetClient& client, const WebRequest& request);
+[[nodiscard]] WebResult fetch_web_page(InternetClient& client, const WebRequest& request);
 
 }  // namespace web

@@ -33,23 +33,24 @@ class InternetClient {
   // A session whose requests carry agent as their User-Agent. With kProxy, proxy names the proxy
   // in the "[scheme=]host:port" syntax ("http=h:p" serves http URLs only, a bare "h:p" all)
   // and proxy_bypass the hosts reached directly; both are absent with kDirect.
-  virtual InternetHandle open(const text::Text& agent, InternetAccess access,
-                              const std::optional<text::Text>& proxy,
-                              const std::optional<text::Text>& proxy_bypass) = 0;
+  [[nodiscard]] virtual InternetHandle open(const text::Text& agent, InternetAccess access,
+                                            const std::optional<text::Text>& proxy,
+                                            const std::optional<text::Text>& proxy_bypass) = 0;
 
   // A connection to host (a name or an IPv4 address, without port) and port, for HTTP.
-  virtual InternetHandle connect(InternetHandle internet, const text::Text& host, int32_t port) = 0;
+  [[nodiscard]] virtual InternetHandle connect(InternetHandle internet, const text::Text& host,
+                                               int32_t port) = 0;
 
   // A request of verb for path (with its query) in HTTP version, e.g. "HTTP/1.1", under the
   // kFlag* flags.
-  virtual InternetHandle open_request(InternetHandle connection, const text::Text& verb,
-                                      const text::Text& path, const text::Text& version,
-                                      uint32_t flags) = 0;
+  [[nodiscard]] virtual InternetHandle open_request(InternetHandle connection,
+                                                    const text::Text& verb, const text::Text& path,
+                                                    const text::Text& version, uint32_t flags) = 0;
 
   // Sends the request with header_block (header lines joined by CR LF) and body, and receives
   // the response; says how the exchange ended.
-  virtual ExchangeStatus send(InternetHandle request, const text::Text& header_block,
-                              std::string_view body) = 0;
+  [[nodiscard]] virtual ExchangeStatus send(InternetHandle request, const text::Text& header_block,
+                                            std::string_view body) = 0;
 
   // Copies the next at most size bytes of the response body into buffer and returns their
   // count: 0 at the end of the body, and also when the request has failed.
@@ -62,7 +63,7 @@ class InternetClient {
   // Writes the final response's header block (status line first, each line ended by CR LF,
   // then an empty line) and a NUL into buffer when both fit, and returns true; otherwise, also
   // when no response arrived, leaves buffer as it was and returns false.
-  virtual bool query_raw_headers(InternetHandle request, std::span<char> buffer) = 0;
+  [[nodiscard]] virtual bool query_raw_headers(InternetHandle request, std::span<char> buffer) = 0;
 
   virtual void close(InternetHandle handle) = 0;
 };

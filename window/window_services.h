@@ -79,7 +79,7 @@ class WindowServices {
   // cursor, while the user input that comes in meanwhile is dropped and a request to close the
   // window waits for the handler's end. False once the user has asked to cancel the load (Esc,
   // the "取消" button, closing the window), until the handler ends: stop waiting then.
-  virtual bool wait_a_moment() = 0;
+  [[nodiscard]] virtual bool wait_a_moment() = 0;
   // Shows the runtime error's box and ends the process with status 255.
   // Kept for the general interface; the program does not call it.
   [[noreturn]] virtual void raise_runtime_error(int32_t number) = 0;
