@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,6 +12,8 @@
 #include "demo_forum/title_search.h"
 #include "forum/board_listing.h"
 #include "forum/forum_site.h"
+#include "regex/regex_component.h"
+#include "regex/regex_object.h"
 #include "testing/doubles/fake_window.h"
 #include "testing/forums/loopback_forum.h"
 #include "testing/forums/test_forums.h"
@@ -489,6 +492,67 @@ TEST_F(TitleSearchTest, NoHitsShowsNoTotalAndDisablesBothButtons) {
   const size_t before = site_.requested_paths().size();
   search_page_key_down(forum_, kEnterKeyCode, 0);
   EXPECT_EQ(requests_since(before), (std::vector<std::string>{kSearchForm, kOtherResults}));
+}
+
+// An engine that ends every search on its bound after `kept` matches, as PCRE2 does when a page
+// wears a search out.
+class CutShortEngine final : public regex::RegexComponent {
+ public:
+  explicit CutShortEngine(size_t kept) : kept_(kept) {}
+  void set_options(const regex::RegexOptions& options) override { engine_->set_options(options); }
+  const regex::RegexOptions& options() const override { return engine_->options(); }
+  void set_pattern(std::u16string pattern) override { engine_->set_pattern(std::move(pattern)); }
+  const std::u16string& pattern() const override { return engine_->pattern(); }
+  std::shared_ptr<const regex::RegexMatchCollection> execute(std::u16string_view text,
+                                                             regex::SearchedText kind,
+                                                             const MatchSeen& seen) override {
+    const auto found = engine_->execute(text, kind);
+    if (!found) return nullptr;
+    regex::RegexMatchCollection cut{.matches = found->matches, .complete = false};
+    cut.matches.resize(std::min(kept_, cut.matches.size()));
+    if (seen) std::ranges::for_each(cut.matches, seen);
+    return std::make_shared<const regex::RegexMatchCollection>(std::move(cut));
+  }
+  std::optional<std::u16string> replace(std::u16string_view text,
+                                        std::u16string_view replacement) override {
+    return engine_->replace(text, replacement);
+  }
+
+ private:
+  size_t kept_;
+  std::shared_ptr<regex::RegexComponent> engine_ = regex::make_pcre2_regex_component();
+};
+
+// A page that wears the row search out says so, with the rows read before, and never reads as
+// a page without rows.
+TEST_F(TitleSearchTest, PageThatWearsTheSearchOutSaysSo) {
+  struct Case {
+    bool search;
+    size_t kept;
+    const char* want_note;
+  };
+  const Case kCases[] = {
+      {false, 0, "页面过于复杂，无法读取"},
+      {false, 2, "只读取到2条信息：页面过于复杂，其余无法读取"},
+      {true, 0, "页面过于复杂，无法读取"},
+      {true, 2, "只读取到2条信息：页面过于复杂，其余无法读取"},
+  };
+  site_.set_page("/forum-98-1.html", listing_fixture_page(site_.base_url(), 3));
+  serve_search(1);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.want_note);
+    state_.page_regex =
+        regex::RegexObject([&c] { return std::make_shared<CutShortEngine>(c.kept); });
+    if (c.search) {
+      set_keyword("ab");
+      run_title_search(forum_);
+    } else {
+      window_.control(Control::kListingPageBox).text = "1";
+      load_listing_page(forum_);
+    }
+    EXPECT_EQ(window_.rows().size(), c.kept);
+    EXPECT_EQ(text_of(Control::kStatusNote), gbk_from_utf8(c.want_note));
+  }
 }
 
 // The forum keeps only its latest searches; a page of one it has let go is searched again, once.
