@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "app/allocator_policy.h"
@@ -68,9 +69,11 @@ bool write_pages(const std::string& dir, const Site& site) {
 
 void BM_Parse(benchmark::State& state, const Text& pattern, const Text& page, int rows) {
   RegexObject regex;
+  // The handlers keep the page they search, and the object shares a large one with them.
+  const auto kept_page = std::make_shared<const Text>(page);
   size_t bytes_read = 0;
   for (auto _ : state) {
-    if (!regex.find_matches(pattern, page)) state.SkipWithError("search failed");
+    if (!regex.find_matches(pattern, kept_page)) state.SkipWithError("search failed");
     const int32_t count = regex.match_count();
     for (int32_t i = 1; i <= count; ++i) {
       for (int32_t group = 1; group <= 3; ++group)

@@ -32,8 +32,8 @@ namespace {
 // searches that follow.
 ExchangeStatus fetch_listing_page(ForumContext& forum, const Text& url) {
   ForumPage page = fetch_forum_page(forum.internet, url);
-  forum.state.listing_page_text = std::move(page.text);
-  take_form_hash(forum.state.listing_page_text, forum.state.form_hash);
+  forum.state.listing_page_text = std::make_shared<const Text>(std::move(page.text));
+  take_form_hash(*forum.state.listing_page_text, forum.state.form_hash);
   return page.status;
 }
 
@@ -85,7 +85,7 @@ void load_page(ForumContext& forum, int32_t page) {
     return;
   }
   // A board that needs a login, say, answers with the forum's message instead of its rows.
-  if (const Text message = forum_message(forum.state.page_regex, forum.state.listing_page_text);
+  if (const Text message = forum_message(forum.state.page_regex, *forum.state.listing_page_text);
       !message.empty()) {
     show_forum_message(window, message);
     show_listing_place(forum);
@@ -102,7 +102,7 @@ void load_page(ForumContext& forum, int32_t page) {
   if (last_row >= 0) forum.state.last_inserted_row = last_row;
   if (threads.rows.empty() && threads.complete) {
     show_foreign_thread_links(forum.site, window, forum.state.page_regex,
-                              forum.state.listing_page_text);
+                              *forum.state.listing_page_text);
   }
   forum.state.listing_page_shown = page;
   show_listing_place(forum);

@@ -88,7 +88,7 @@ TEST_F(BoardListingTest, StartUpShowsThePageCountAndPageOneFromOneRequest) {
   EXPECT_TRUE(previous_disabled());
   EXPECT_EQ(window_.control(Control::kListCaption).text, gbk_from_utf8("主页第 1 页，共 37 页"));
   EXPECT_EQ(forum_site_.requested_paths(), std::vector<std::string>{"/forum-98-1.html"});
-  EXPECT_EQ(state_.listing_page_text, fixture_page(3, "37"));
+  EXPECT_EQ(*state_.listing_page_text, fixture_page(3, "37"));
 }
 
 TEST_F(BoardListingTest, PageWithoutMarkerLeavesPageCountEmpty) {

@@ -9,12 +9,13 @@ namespace forum {
 using regex::RegexObject;
 using text::Text;
 
-// Each part is swapped with an empty one, which frees its storage at once, so the order is the
-// one written here and not the reverse of the members' order in ProgramState.
+// Each part is let go of or swapped with an empty one, which frees its storage at once, so the
+// order is the one written here and not the reverse of the members' order in ProgramState. A
+// large page that page_regex searched last is shared with it, and goes with it.
 ForumEventHandlers::~ForumEventHandlers() {
-  Text().swap(state_.listing_page_text);
+  state_.listing_page_text.reset();
   RegexObject().swap(state_.page_regex);
-  Text().swap(state_.search_page_text);
+  state_.search_page_text.reset();
 }
 
 void ForumEventHandlers::show_board_page_count() { forum::show_board_page_count(forum_); }

@@ -103,10 +103,10 @@ void fill_details(WindowServices& window, int32_t row, const ThreadRow& thread) 
 }  // namespace
 
 FoundThreads find_threads(
-    RegexObject& regex, const Text& pattern, const Text& page,
+    RegexObject& regex, const Text& pattern, std::shared_ptr<const Text> page,
     const std::function<ThreadRow(RegexObject& regex, int32_t match)>& row_of) {
   FoundThreads threads;
-  threads.complete = regex.find_matches(pattern, page);
+  threads.complete = regex.find_matches(pattern, std::move(page));
   threads.found = regex.match_count();
   threads.rows.reserve(std::min(threads.found, kMostListedRows));
   for (int32_t match = 1; match <= std::min(threads.found, kMostListedRows); ++match) {

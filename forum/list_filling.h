@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "regex/regex_object.h"
@@ -41,7 +42,7 @@ struct FoundThreads {
   bool complete = true;
 };
 [[nodiscard]] FoundThreads find_threads(
-    regex::RegexObject& regex, const text::Text& pattern, const text::Text& page,
+    regex::RegexObject& regex, const text::Text& pattern, std::shared_ptr<const text::Text> page,
     const std::function<ThreadRow(regex::RegexObject& regex, int32_t match)>& row_of);
 
 // Fills the emptied list with rows numbered from 1, moving the progress bar to the share done

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "regex/regex_object.h"
 #include "text/text.h"
@@ -10,8 +11,10 @@ namespace forum {
 // What the window's handlers share while the program runs. The handlers own it: built with them
 // before the window loads, released with them after the message loop ends.
 struct ProgramState {
-  text::Text listing_page_text;  // the last board listing page fetched
-  text::Text search_page_text;   // the search answer, then the result page
+  // The last board listing page fetched, and the search answer, then the result page; page_regex
+  // shares the one it searched last when that one is large.
+  std::shared_ptr<const text::Text> listing_page_text = std::make_shared<const text::Text>();
+  std::shared_ptr<const text::Text> search_page_text = std::make_shared<const text::Text>();
   // The search the list shows, for its page turns: its keyword (GBK, as typed) and its first
   // result page's address, which names it at the forum; both empty before a search has results.
   text::Text search_keyword;

@@ -156,7 +156,7 @@ void load_search_page(ForumContext& forum, const Text& keyword, int32_t page, bo
     new_search = true;
   }
   if (new_search) answer = post_search(forum, keyword, page);
-  state.search_page_text = std::move(answer.page);
+  state.search_page_text = std::make_shared<const Text>(std::move(answer.page));
 
   if (!answer.status.page_came()) return show_load_failed(window, answer.status);
   if (!answer.message.empty()) return show_forum_message(window, answer.message);
@@ -166,7 +166,7 @@ void load_search_page(ForumContext& forum, const Text& keyword, int32_t page, bo
 
   const bool has_results = !threads.rows.empty();
   const int32_t page_count =
-      result_page_count(state.page_regex, state.search_page_text, has_results ? page : 1);
+      result_page_count(state.page_regex, *state.search_page_text, has_results ? page : 1);
   state.search_keyword = has_results ? keyword : Text();
   state.search_result_address = has_results ? answer.result_address : Text();
   window.delete_all_rows(Control::kThreadList);

@@ -22,7 +22,6 @@ using text::Text;
 namespace {
 
 constexpr size_t kBytesKeptFrom = 1 << 20;
-constexpr size_t kKeptSlackBytes = 4096;
 
 Text text_of(std::u16string_view units) { return encode_from_utf16(units, kAnsiCodePage); }
 
@@ -35,9 +34,9 @@ RegexObject::RegexObject(RegexComponentFactory make_component)
 
 RegexObject::~RegexObject() = default;
 
-// Every field is either a shared handle (component, matches, their pieces) or a value (searched
-// text), so the member-wise copy is the copy promised: shared engine and matches, own searched
-// text.
+// Every field is either a shared handle (component, matches, their pieces, a large searched text
+// that nothing changes) or a value (a small searched text's units), so the member-wise copy is
+// the copy promised.
 RegexObject RegexObject::copy() const { return *this; }
 
 void RegexObject::swap(RegexObject& other) noexcept {
@@ -54,6 +53,25 @@ bool RegexObject::find_matches(const Text& pattern, const Text& text,
                                std::optional<int32_t> case_sensitive,
                                std::optional<bool> multi_line, std::optional<bool> find_all,
                                int32_t quote_escape) {
+  std::shared_ptr<const Text> kept;
+  if (text.size() >= kBytesKeptFrom) kept = std::make_shared<const Text>(text);
+  return search(pattern, text, std::move(kept), case_sensitive, multi_line, find_all, quote_escape);
+}
+
+bool RegexObject::find_matches(const Text& pattern, std::shared_ptr<const Text> text,
+                               std::optional<int32_t> case_sensitive,
+                               std::optional<bool> multi_line, std::optional<bool> find_all,
+                               int32_t quote_escape) {
+  static const Text kNoText;
+  const Text& searched = text ? *text : kNoText;
+  if (searched.size() < kBytesKeptFrom) text.reset();
+  return search(pattern, searched, std::move(text), case_sensitive, multi_line, find_all,
+                quote_escape);
+}
+
+bool RegexObject::search(const Text& pattern, const Text& text, std::shared_ptr<const Text> kept,
+                         std::optional<int32_t> case_sensitive, std::optional<bool> multi_line,
+                         std::optional<bool> find_all, int32_t quote_escape) {
   static const Text kQuoteMarker = gbk_from_utf8("#引号");
   const bool ignore_case = !case_sensitive || (*case_sensitive & 1) == 0;
 
@@ -63,18 +81,16 @@ bool RegexObject::find_matches(const Text& pattern, const Text& text,
   searched_text_as_gbk_.reset();
   // A page of ordinary size is kept as the engine saw it, in the storage of the last one:
   // finding the bytes of every piece would take longer than the search, to save little room.
-  // A large page is kept as given, in its own storage unless that is far larger than the page,
-  // so that a page of several megabytes is not held through the small pages after it. The
-  // decoding tables say which units took two bytes, which places every piece in the bytes.
-  const bool keeps_bytes = text.size() >= kBytesKeptFrom && gbk_tables_usable();
+  // A large page is kept as given, shared with the caller that keeps it too. The decoding
+  // tables say which units took two bytes, which places every piece in the bytes.
+  const bool keeps_bytes = kept != nullptr && gbk_tables_usable();
   MarkedGbkUnits marked;
   if (keeps_bytes) {
     std::u16string().swap(searched_units_);
-    if (searched_text_.capacity() > 2 * text.size() + kKeptSlackBytes) Text().swap(searched_text_);
-    searched_text_.assign(text);
+    searched_text_ = std::move(kept);
     marked = decode_gbk_by_table_marked(text);
   } else {
-    Text().swap(searched_text_);
+    searched_text_.reset();
     decode_to_utf16(text, kAnsiCodePage, searched_units_);
   }
   component_ = make_component_ ? make_component_() : nullptr;
@@ -142,15 +158,15 @@ int32_t RegexObject::submatch_count() const {
 }
 
 std::u16string RegexObject::searched_units() const {
-  return byte_pieces_ ? units_of(searched_text_) : searched_units_;
+  return byte_pieces_ ? units_of(*searched_text_) : searched_units_;
 }
 
 Text RegexObject::text_of_piece(size_t match, size_t piece, const TextPiece& units) const {
   if (byte_pieces_) {
     const size_t per_match = 1 + matches_->matches.front().sub_matches.size();
     const BytePiece& bytes = (*byte_pieces_)[match * per_match + piece];
-    return searched_text_.substr(static_cast<size_t>(bytes.first_byte),
-                                 static_cast<size_t>(bytes.length));
+    return searched_text_->substr(static_cast<size_t>(bytes.first_byte),
+                                  static_cast<size_t>(bytes.length));
   }
   return text_of(
       std::u16string_view(searched_units_)

@@ -21,7 +21,7 @@ class RegexObject {
   explicit RegexObject(RegexComponentFactory make_component = make_pcre2_regex_component);
   ~RegexObject();
 
-  // A copy shares the source's component and matches and holds its own searched text.
+  // A copy shares the source's component, matches and searched text.
   // Kept for the general interface; the program does not call it.
   RegexObject copy() const;
   // Trades everything with other, storage included: swapping with a fresh object is how a
@@ -34,6 +34,12 @@ class RegexObject {
   // the pattern was rejected (no matches), or the search ran past the engine's bounds and ended
   // there (the matches found before the bound can be read).
   [[nodiscard]] bool find_matches(const text::Text& pattern, const text::Text& text,
+                                  std::optional<int32_t> case_sensitive = {},
+                                  std::optional<bool> multi_line = {},
+                                  std::optional<bool> find_all = {}, int32_t quote_escape = 0);
+  // The same over a text the caller holds too (null reads as empty): a large one is then
+  // shared, where the overload above copies it.
+  [[nodiscard]] bool find_matches(const text::Text& pattern, std::shared_ptr<const text::Text> text,
                                   std::optional<int32_t> case_sensitive = {},
                                   std::optional<bool> multi_line = {},
                                   std::optional<bool> find_all = {}, int32_t quote_escape = 0);
@@ -55,6 +61,10 @@ class RegexObject {
   int32_t submatch_count() const;
 
  private:
+  // Searches text; kept, when not null, is text itself, kept as the searched text.
+  bool search(const text::Text& pattern, const text::Text& text,
+              std::shared_ptr<const text::Text> kept, std::optional<int32_t> case_sensitive,
+              std::optional<bool> multi_line, std::optional<bool> find_all, int32_t quote_escape);
   const RegexMatch* match_at(int32_t match) const;
   // The byte offset of found in the searched text, looked for from the match's first index.
   int32_t position_in_searched_text(const text::Text& found, const RegexMatch* match) const;
@@ -73,9 +83,9 @@ class RegexObject {
   // The text of the last search as the engine saw it, in UTF-16, which takes twice the room of
   // its GBK bytes. A large text is kept as given instead once the matches are found, each match
   // and group as the bytes it covers there (one piece for each match, then each group), shared
-  // with copies, unless a sequence that decodes to no character, which reads as "?", stands
-  // before a piece's end: such a text keeps its UTF-16 form too.
-  text::Text searched_text_;
+  // with copies, unless the text holds a sequence that decodes to no character, which reads as
+  // "?": such a text keeps its UTF-16 form too.
+  std::shared_ptr<const text::Text> searched_text_;
   std::shared_ptr<const std::vector<BytePiece>> byte_pieces_;
   std::u16string searched_units_;
   // The searched text as GBK again for position look-ups: itself with its invalid sequences

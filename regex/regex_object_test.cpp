@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <climits>
+#include <memory>
+#include <string>
 
 #include "text/code_page.h"
 
@@ -248,6 +250,12 @@ TEST(RegexObject, PiecesReadAsTheirTextWhateverTheBytesAroundThem) {
       ASSERT_TRUE(object.find_matches(c.pattern, text));
       text.assign(text.size(), 'x');  // the object keeps its own searched text
       EXPECT_EQ(c.group == 0 ? object.match_text(1) : object.submatch_text(1, c.group), c.want);
+      // A text the caller holds too reads the same; a large one is shared, not copied.
+      RegexObject sharing;
+      const auto kept = std::make_shared<const Text>(Text(lines_before, '\n') + c.text);
+      ASSERT_TRUE(sharing.find_matches(c.pattern, kept));
+      EXPECT_EQ(c.group == 0 ? sharing.match_text(1) : sharing.submatch_text(1, c.group), c.want);
+      EXPECT_EQ(kept.use_count(), lines_before > 0 ? 2 : 1);
       RegexObject small;
       ASSERT_TRUE(small.find_matches(c.pattern, c.text));
       EXPECT_EQ(object.replace_matches("<$&>"),

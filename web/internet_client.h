@@ -63,7 +63,7 @@ class InternetClient {
   // Writes the final response's header block (status line first, each line ended by CR LF,
   // then an empty line) and a NUL into buffer when both fit, and returns true; otherwise, also
   // when no response arrived, leaves buffer as it was and returns false.
-  [[nodiscard]] virtual bool query_raw_headers(InternetHandle request, std::span<char> buffer) = 0;
+  virtual bool query_raw_headers(InternetHandle request, std::span<char> buffer) = 0;
 
   virtual void close(InternetHandle handle) = 0;
 };
