@@ -55,7 +55,7 @@ TEST(CodePage, InvalidSequencesBecomeOneReplacementEach) {
 
 // ASCII is decoded eight bytes at a time, so double-byte characters, the euro sign and invalid
 // bytes are placed at every offset of such a block.
-TEST(CodePage, CharactersDecodeAtEveryOffsetInAscii) {
+TEST(CodePage, CharactersDecodeAndEncodeAtEveryOffsetInAscii) {
   for (size_t offset = 0; offset <= 17; ++offset) {
     SCOPED_TRACE(offset);
     const std::string gbk = std::string(offset, 'a') + "\xD6\xD0" + std::string(9, 'b') + "\x80" +
@@ -63,6 +63,10 @@ TEST(CodePage, CharactersDecodeAtEveryOffsetInAscii) {
     const std::u16string want = std::u16string(offset, u'a') + u"中" + std::u16string(9, u'b') +
                                 u"€c\uFFFD丄\uFFFD!" + std::u16string(offset, u'd') + u"\uFFFD";
     EXPECT_EQ(decode_to_utf16(gbk, kGbkCodePage), want);
+    // Encoding gives the bytes back, each invalid sequence as "?".
+    EXPECT_EQ(encode_from_utf16(want, kGbkCodePage),
+              std::string(offset, 'a') + "\xD6\xD0" + std::string(9, 'b') + "\x80" +
+                  "c?\x81\x41?!" + std::string(offset, 'd') + "?");
   }
 }
 

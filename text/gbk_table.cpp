@@ -57,7 +57,24 @@ class GbkTable {
     if (!encodable_) return std::nullopt;
     std::string out(units.size() * 2, '\0');
     size_t written = 0;
-    for (const char16_t unit : units) {
+    size_t i = 0;
+    while (i < units.size()) {
+#ifdef __SSE2__
+      // The groups read from a page are mostly markup: eight ASCII units at a time.
+      const __m128i beyond_ascii = _mm_set1_epi16(static_cast<int16_t>(0xFF80));
+      while (i + 8 <= units.size()) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units.data() + i));
+        const __m128i ascii =
+            _mm_cmpeq_epi16(_mm_and_si128(eight, beyond_ascii), _mm_setzero_si128());
+        if (_mm_movemask_epi8(ascii) != 0xFFFF) break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out.data() + written),
+                         _mm_packus_epi16(eight, eight));
+        i += 8;
+        written += 8;
+      }
+      if (i == units.size()) break;
+#endif
+      const char16_t unit = units[i++];
       if (unit < 0x80) {
         out[written++] = static_cast<char>(unit);
         continue;
