@@ -63,10 +63,10 @@ bool RegexObject::find_matches(const Text& pattern, std::shared_ptr<const Text> 
                                std::optional<bool> multi_line, std::optional<bool> find_all,
                                int32_t quote_escape) {
   static const Text kNoText;
+  // text keeps what searched refers to alive until the search has ended.
   const Text& searched = text ? *text : kNoText;
-  if (searched.size() < kBytesKeptFrom) text.reset();
-  return search(pattern, searched, std::move(text), case_sensitive, multi_line, find_all,
-                quote_escape);
+  return search(pattern, searched, searched.size() >= kBytesKeptFrom ? text : nullptr,
+                case_sensitive, multi_line, find_all, quote_escape);
 }
 
 bool RegexObject::search(const Text& pattern, const Text& text, std::shared_ptr<const Text> kept,

@@ -256,6 +256,10 @@ TEST(RegexObject, PiecesReadAsTheirTextWhateverTheBytesAroundThem) {
       ASSERT_TRUE(sharing.find_matches(c.pattern, kept));
       EXPECT_EQ(c.group == 0 ? sharing.match_text(1) : sharing.submatch_text(1, c.group), c.want);
       EXPECT_EQ(kept.use_count(), lines_before > 0 ? 2 : 1);
+      RegexObject only_holder;  // a text no one else holds
+      ASSERT_TRUE(only_holder.find_matches(c.pattern, std::make_shared<const Text>(*kept)));
+      EXPECT_EQ(c.group == 0 ? only_holder.match_text(1) : only_holder.submatch_text(1, c.group),
+                c.want);
       RegexObject small;
       ASSERT_TRUE(small.find_matches(c.pattern, c.text));
       EXPECT_EQ(object.replace_matches("<$&>"),
