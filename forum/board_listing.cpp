@@ -102,7 +102,7 @@ void load_page(ForumContext& forum, int32_t page) {
   if (last_row >= 0) forum.state.last_inserted_row = last_row;
   if (threads.rows.empty() && threads.complete) {
     show_foreign_thread_links(forum.site, window, forum.state.page_regex,
-                              *forum.state.listing_page_text);
+                              forum.state.listing_page_text);
   }
   forum.state.listing_page_shown = page;
   show_listing_place(forum);

@@ -25,7 +25,7 @@ constexpr char kAddressedThreadLink[] =
 }  // namespace
 
 void show_foreign_thread_links(const Site& site, WindowServices& window, RegexObject& regex,
-                               const Text& page) {
+                               const std::shared_ptr<const Text>& page) {
   static const Text prefix = gbk_from_utf8("论坛页面中的帖子地址为 ");
   static const Text suffix = gbk_from_utf8("，与所给地址不一致");
   if (!regex.find_matches(kAddressedThreadLink, page)) return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "forum/forum_site.h"
 #include "regex/regex_object.h"
 #include "text/text.h"
@@ -13,6 +15,7 @@ namespace forum {
 // uses, "论坛页面中的帖子地址为 …，与所给地址不一致", instead of saying nothing was found. A page
 // whose thread links all name site's address, or that has none, leaves the note as it is.
 void show_foreign_thread_links(const Site& site, window::WindowServices& window,
-                               regex::RegexObject& regex, const text::Text& page);
+                               regex::RegexObject& regex,
+                               const std::shared_ptr<const text::Text>& page);
 
 }  // namespace forum

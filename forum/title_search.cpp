@@ -1,6 +1,7 @@
 #include "forum/title_search.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "forum/form_hash.h"
@@ -126,7 +127,8 @@ bool says_search_expired(const Text& message) {
 
 // The forum's count of result pages: "共 N 页" beside the pager when there are many, else the
 // highest page linked, and at least the page shown, which the pager does not link.
-int32_t result_page_count(RegexObject& regex, const Text& page, int32_t shown_page) {
+int32_t result_page_count(RegexObject& regex, const std::shared_ptr<const Text>& page,
+                          int32_t shown_page) {
   if (regex.find_matches(page_count_pattern(), page, {}, {}, false) && regex.match_count() > 0) {
     return std::max(1, text_to_integer(regex.submatch_text(1, 1)));
   }
@@ -166,7 +168,7 @@ void load_search_page(ForumContext& forum, const Text& keyword, int32_t page, bo
 
   const bool has_results = !threads.rows.empty();
   const int32_t page_count =
-      result_page_count(state.page_regex, *state.search_page_text, has_results ? page : 1);
+      result_page_count(state.page_regex, state.search_page_text, has_results ? page : 1);
   state.search_keyword = has_results ? keyword : Text();
   state.search_result_address = has_results ? answer.result_address : Text();
   window.delete_all_rows(Control::kThreadList);
