@@ -119,6 +119,19 @@ std::vector<double> curl_times(const std::string& requests) {
   return times;
 }
 
+// Times the answer to the last of requests made by one curl process: the others open its
+// connection or make what the last one reads.
+void time_last_curl_request(benchmark::State& state, const std::string& requests, size_t count) {
+  for (auto _ : state) {
+    const std::vector<double> times = curl_times(requests);
+    if (times.size() != count) {
+      state.SkipWithError("curl failed");
+      break;
+    }
+    state.SetIterationTime(times.back());
+  }
+}
+
 // Counts what the forum saw during one run of ten loads.
 template <typename Loads>
 TenLoads count_ten_loads(const Loads& load_ten) {
@@ -197,14 +210,7 @@ BENCHMARK(BM_StartUp)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisec
 // The same request from a new curl process, which opens its connection as the program does.
 void BM_CurlStartUp(benchmark::State& state) {
   const std::string request = curl_request(listing_url(1));
-  for (auto _ : state) {
-    const std::vector<double> times = curl_times(request);
-    if (times.size() != 1) {
-      state.SkipWithError("curl failed");
-      break;
-    }
-    state.SetIterationTime(times[0]);
-  }
+  time_last_curl_request(state, request, 1);
 }
 BENCHMARK(BM_CurlStartUp)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -229,14 +235,7 @@ void BM_CurlSearch(benchmark::State& state) {
       curl_request(listing_url(1)) + " --next" +
       curl_request(g_forum->base + "/search.php?searchsubmit=yes",
                    "-L -d '" + g_forum->site.search_form_body(url_encode(kKeyword), {}) + "'");
-  for (auto _ : state) {
-    const std::vector<double> times = curl_times(requests);
-    if (times.size() != 2) {
-      state.SkipWithError("curl failed");
-      break;
-    }
-    state.SetIterationTime(times[1]);
-  }
+  time_last_curl_request(state, requests, 2);
 }
 BENCHMARK(BM_CurlSearch)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -269,14 +268,7 @@ void BM_CurlSearchPageTurn(benchmark::State& state) {
   const std::string requests =
       curl_request(listing_url(1)) + " --next" +
       curl_request(g_forum->site.search_result_page_url(result_address, 2));
-  for (auto _ : state) {
-    const std::vector<double> times = curl_times(requests);
-    if (times.size() != 2) {
-      state.SkipWithError("curl failed");
-      break;
-    }
-    state.SetIterationTime(times[1]);
-  }
+  time_last_curl_request(state, requests, 2);
 }
 BENCHMARK(BM_CurlSearchPageTurn)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 
