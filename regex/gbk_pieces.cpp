@@ -13,32 +13,24 @@ size_t bits_set(uint64_t word) {
   return static_cast<size_t>((word * 0x0101010101010101) >> 56);
 }
 
-// The number of marks in [first, last) of marks, one bit a unit; marks has a word beyond the
-// last unit.
-size_t marks_between(std::span<const uint64_t> marks, size_t first, size_t last) {
-  const size_t first_word = first / 64;
-  const size_t last_word = last / 64;
-  const uint64_t from_first = ~uint64_t{0} << (first % 64);
-  const uint64_t before_last = (uint64_t{1} << (last % 64)) - 1;
-  if (first_word == last_word) return bits_set(marks[first_word] & from_first & before_last);
-  size_t count = bits_set(marks[first_word] & from_first);
-  for (size_t word = first_word + 1; word < last_word; ++word) count += bits_set(marks[word]);
-  return count + bits_set(marks[last_word] & before_last);
-}
-
 }  // namespace
 
-int32_t GbkPieceFinder::byte_of(size_t unit) {
-  if (unit >= unit_) {
-    byte_ += (unit - unit_) + marks_between(two_byte_units_, unit_, unit);
-  } else {
-    byte_ -= (unit_ - unit) + marks_between(two_byte_units_, unit, unit_);
+GbkPieceFinder::GbkPieceFinder(std::span<const uint64_t> two_byte_units)
+    : two_byte_units_(two_byte_units), marks_before_word_(two_byte_units.size()) {
+  uint32_t marks = 0;
+  for (size_t word = 0; word < two_byte_units.size(); ++word) {
+    marks_before_word_[word] = marks;
+    marks += static_cast<uint32_t>(bits_set(two_byte_units[word]));
   }
-  unit_ = unit;
-  return static_cast<int32_t>(byte_);
 }
 
-BytePiece GbkPieceFinder::byte_piece(const TextPiece& piece) {
+int32_t GbkPieceFinder::byte_of(size_t unit) const {
+  const uint64_t marks_before_unit = (uint64_t{1} << (unit % 64)) - 1;
+  return static_cast<int32_t>(unit + marks_before_word_[unit / 64] +
+                              bits_set(two_byte_units_[unit / 64] & marks_before_unit));
+}
+
+BytePiece GbkPieceFinder::byte_piece(const TextPiece& piece) const {
   // An unset group is no piece of the text; it reads as empty.
   if (piece == TextPiece{}) return BytePiece{};
   const int32_t first = byte_of(static_cast<size_t>(piece.first_index));
@@ -46,15 +38,9 @@ BytePiece GbkPieceFinder::byte_piece(const TextPiece& piece) {
   return BytePiece{first, end - first};
 }
 
-// The walk goes in order of position where groups follow one another inside their match: the
-// match's start, its groups, its end. It turns back for a group that lies elsewhere, at the cost
-// of the way back.
 void GbkPieceFinder::add(const RegexMatch& match) {
-  const size_t first = pieces_.size();
-  pieces_.push_back({byte_of(static_cast<size_t>(match.first_index)), 0});
+  pieces_.push_back(byte_piece({match.first_index, match.length}));
   for (const TextPiece& group : match.sub_matches) pieces_.push_back(byte_piece(group));
-  pieces_[first].length =
-      byte_of(static_cast<size_t>(match.first_index + match.length)) - pieces_[first].first_byte;
 }
 
 }  // namespace regex

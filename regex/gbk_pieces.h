@@ -17,16 +17,15 @@ struct BytePiece {
   bool operator==(const BytePiece&) const = default;
 };
 
-// Finds where the matches of a search over the UTF-16 form of a GBK text lie in that text, match
-// by match as the search finds them: the match and then each of its groups as bytes (a group that
-// took no part is empty). Every GBK character decodes to one unit and encodes back to its own
-// bytes, so with no U+FFFD among the units each piece's bytes are its text, and the byte a unit
-// starts at is its index plus the units before it that took two bytes.
+// Finds where the matches of a search over the UTF-16 form of a GBK text lie in that text: the
+// match and then each of its groups as bytes (a group that took no part is empty). Every GBK
+// character decodes to one unit and encodes back to its own bytes, so with no U+FFFD among the
+// units each piece's bytes are its text, and the byte a unit starts at is its index plus the
+// units before it that took two bytes.
 class GbkPieceFinder {
  public:
   // two_byte_units marks the units that took two bytes: bit u % 64 of word u / 64 for unit u.
-  explicit GbkPieceFinder(std::span<const uint64_t> two_byte_units)
-      : two_byte_units_(two_byte_units) {}
+  explicit GbkPieceFinder(std::span<const uint64_t> two_byte_units);
 
   // Adds the pieces of the next match.
   void add(const RegexMatch& match);
@@ -34,13 +33,12 @@ class GbkPieceFinder {
   std::vector<BytePiece> pieces() && { return std::move(pieces_); }
 
  private:
-  // The byte offset of a unit, counted from the last one found.
-  int32_t byte_of(size_t unit);
-  BytePiece byte_piece(const TextPiece& piece);
+  int32_t byte_of(size_t unit) const;
+  BytePiece byte_piece(const TextPiece& piece) const;
 
   std::span<const uint64_t> two_byte_units_;
-  size_t unit_ = 0;
-  size_t byte_ = 0;
+  // The marks in the words before each word, so that any unit's byte takes one count of bits.
+  std::vector<uint32_t> marks_before_word_;
   std::vector<BytePiece> pieces_;
 };
 
