@@ -9,7 +9,8 @@ namespace app {
 // mapped, and the heap gives them back to the system once the handler has ended, so the window
 // idles small between clicks.
 
-// Keeps freed large buffers in the heap; called once at process start.
+// Keeps freed large buffers in the heap, and every thread's memory in the heap whose free memory
+// is given back; called once at process start, before any thread.
 void keep_large_buffers_in_heap();
 
 // Gives the heap's free memory back to the system; called when a handler has ended.

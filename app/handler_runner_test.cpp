@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/allocator_policy.h"
@@ -262,7 +263,8 @@ TEST_F(SlowLoadTest, TypingAndScrollingDuringTheLoadLeaveItAlone) {
 }
 
 // The heap keeps freed buffers mapped for the next load; once a handler has ended, what it freed
-// is no longer resident.
+// is no longer resident, also where a thread of its own allocated it, as a search of a large
+// page does.
 TEST(HandlerRunner, GivesWhatAHandlerFreedBackToTheSystem) {
   if (kResidentFiguresSkewed) GTEST_SKIP() << "AddressSanitizer keeps freed memory";
   keep_large_buffers_in_heap();
@@ -274,10 +276,19 @@ TEST(HandlerRunner, GivesWhatAHandlerFreedBackToTheSystem) {
   long during_kib = 0;
   runner.run([&] {
     std::vector<std::unique_ptr<char[]>> buffers;
-    for (size_t i = 0; i < kBuffers; ++i) {
-      buffers.push_back(std::make_unique<char[]>(kBufferBytes));
-      std::memset(buffers.back().get(), 1, kBufferBytes);
-    }
+    const auto allocate = [&buffers](size_t count) {
+      for (size_t i = 0; i < count; ++i) {
+        buffers.push_back(std::make_unique<char[]>(kBufferBytes));
+        std::memset(buffers.back().get(), 1, kBufferBytes);
+      }
+    };
+    // Half of them behind a buffer grown piece by piece, as the matches of a search are.
+    std::vector<size_t> grown;
+    std::thread([&] {
+      for (size_t i = 0; i < 100'000; ++i) grown.push_back(i);
+      allocate(kBuffers / 2);
+    }).join();
+    allocate(kBuffers / 2);
     during_kib = status_kilobytes("VmRSS");
   });
   const long held_kib = static_cast<long>(kBuffers * kBufferBytes / 1024);

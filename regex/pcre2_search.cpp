@@ -4,9 +4,10 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <new>
-#include <stop_token>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -32,8 +33,11 @@ constexpr size_t kJitStackMaxBytes = 64 * 1024 * 1024;
 // long, checked between matches.
 constexpr std::chrono::milliseconds kSearchTimeBudget{2000};
 // Searching a million units takes most of a millisecond, starting a thread some tens of
-// microseconds: from here on the second half of a text is searched on a thread of its own.
-constexpr size_t kSplitFromUnits = size_t{1} << 20;
+// microseconds: from here on a text is searched in parts by several threads. A part takes
+// a few tenths of a millisecond.
+constexpr size_t kPartsFromUnits = size_t{1} << 20;
+constexpr size_t kPartUnits = size_t{1} << 18;
+constexpr size_t kMostHelpers = 3;
 
 using Deadline = std::chrono::steady_clock::time_point;
 
@@ -109,11 +113,11 @@ struct Progress {
 // alone, so two searches that reach the same start find the same matches from there on.
 Progress search_on(const pcre2_code* code, MatchScratch& scratch, std::u16string_view text,
                    uint32_t options, bool global, Deadline deadline, Progress progress, size_t stop,
-                   const OnMatch& on_match, std::stop_token stop_token = {}) {
+                   const OnMatch& on_match) {
   const std::span<const size_t> offsets(pcre2_get_ovector_pointer(scratch.match_data.get()),
                                         2 * pcre2_get_ovector_count(scratch.match_data.get()));
   size_t& start = progress.start;
-  while (start < stop && !stop_token.stop_requested()) {
+  while (start < stop) {
     if (start > text.size()) return {start, SearchEnd::kComplete};
     if (std::chrono::steady_clock::now() > deadline) return {start, SearchEnd::kBound};
     const int result = pcre2_match(code, code_units(text), text.size(), start, options,
@@ -133,32 +137,110 @@ Progress search_on(const pcre2_code* code, MatchScratch& scratch, std::u16string
 
 Deadline search_deadline() { return std::chrono::steady_clock::now() + kSearchTimeBudget; }
 
-// The matches a search from some start found ahead of the search that needs them.
-struct MatchesAhead {
+// The matches of the attempts that start in one part of a text, searched from the part's first
+// unit as though a search over the whole text had got there.
+struct SearchedPart {
   std::vector<size_t> starts;   // the start of the attempt that found each match, rising
   std::vector<size_t> offsets;  // each match's offsets, one match after another
-  Progress last;                // where that search ended or was stopped
+  Progress last;                // where its search ended, or left the part
+  std::atomic<bool> searched{false};
 };
 
-void search_ahead(std::stop_token stop_token, const pcre2_code* code, std::u16string_view text,
-                  Deadline deadline, size_t split_at, MatchesAhead& ahead) {
-  ahead.last.start = split_at;
-  std::optional<MatchScratch> scratch = make_match_scratch(code);
-  if (!scratch) return;
-  size_t attempt_start = split_at;
+// The parts of a text, taken in turn by every thread that searches it.
+struct TextParts {
+  std::u16string_view text;
+  size_t part_units;
+  std::vector<SearchedPart> parts;
+  std::atomic<size_t> next{0};
+};
+
+void search_part(const pcre2_code* code, MatchScratch& scratch, const TextParts& text_parts,
+                 Deadline deadline, size_t index, SearchedPart& part) {
+  const size_t first = index * text_parts.part_units;
+  const size_t stop =
+      index + 1 == text_parts.parts.size() ? SIZE_MAX : first + text_parts.part_units;
+  size_t attempt_start = first;
   try {
-    ahead.last = search_on(
-        code, *scratch, text, PCRE2_NO_UTF_CHECK, true, deadline, ahead.last, SIZE_MAX,
-        [&](std::span<const size_t> offsets) {
-          ahead.starts.push_back(attempt_start);
-          ahead.offsets.insert(ahead.offsets.end(), offsets.begin(), offsets.end());
-          attempt_start = start_after(offsets, text);
-        },
-        stop_token);
+    part.last = search_on(code, scratch, text_parts.text, PCRE2_NO_UTF_CHECK, true, deadline,
+                          {first, std::nullopt}, stop, [&](std::span<const size_t> offsets) {
+                            part.starts.push_back(attempt_start);
+                            part.offsets.insert(part.offsets.end(), offsets.begin(), offsets.end());
+                            attempt_start = start_after(offsets, text_parts.text);
+                          });
   } catch (const std::bad_alloc&) {
-    ahead = {{}, {}, {split_at, std::nullopt}};  // the search that needs them finds them itself
+    // Left unsearched: the search that joins the parts makes these attempts itself.
+    part.starts.clear();
+    part.offsets.clear();
+    part.last = {first, std::nullopt};
+  }
+  part.searched.store(true, std::memory_order_release);
+}
+
+// Searches the parts no thread has taken yet, one at a time; after each, between_parts.
+template <typename BetweenParts>
+void search_parts(const pcre2_code* code, MatchScratch& scratch, TextParts& text_parts,
+                  Deadline deadline, BetweenParts between_parts) {
+  for (size_t index = text_parts.next++; index < text_parts.parts.size();
+       index = text_parts.next++) {
+    search_part(code, scratch, text_parts, deadline, index, text_parts.parts[index]);
+    between_parts();
   }
 }
+
+// Joins the matches of the parts, in order, into the matches of one search over the text: once
+// the search stands at a start one part's search made, that part's matches from there on are
+// the search's; until then, it makes attempts of its own.
+class PartsJoin {
+ public:
+  PartsJoin(const pcre2_code* code, MatchScratch& scratch, std::u16string_view text,
+            Deadline deadline, const OnMatch& on_match)
+      : code_(code),
+        scratch_(scratch),
+        text_(text),
+        deadline_(deadline),
+        on_match_(on_match),
+        per_match_(2 * pcre2_get_ovector_count(scratch.match_data.get())) {}
+
+  bool ended() const { return here_.end.has_value(); }
+
+  // Takes the next part's matches; nothing once the search has ended.
+  void take(const SearchedPart& part) {
+    auto starts = std::lower_bound(part.starts.begin(), part.starts.end(), here_.start);
+    while (!here_.end) {
+      if (starts != part.starts.end() && *starts == here_.start) {
+        for (; starts != part.starts.end(); ++starts) {
+          const auto index = static_cast<size_t>(starts - part.starts.begin());
+          on_match_(std::span<const size_t>(part.offsets).subspan(index * per_match_, per_match_));
+        }
+        here_ = part.last;
+        return;
+      }
+      if (here_.start >= part.last.start) {
+        if (here_.start == part.last.start) here_ = part.last;
+        return;
+      }
+      here_ = search_until(here_.start + 1);  // one attempt
+      starts = std::lower_bound(starts, part.starts.end(), here_.start);
+    }
+  }
+
+  // How the search ends, after every part was taken.
+  SearchEnd end() { return here_.end ? *here_.end : *search_until(SIZE_MAX).end; }
+
+ private:
+  Progress search_until(size_t stop) {
+    return search_on(code_, scratch_, text_, PCRE2_NO_UTF_CHECK, true, deadline_, here_, stop,
+                     on_match_);
+  }
+
+  const pcre2_code* code_;
+  MatchScratch& scratch_;
+  std::u16string_view text_;
+  Deadline deadline_;
+  const OnMatch& on_match_;
+  size_t per_match_;
+  Progress here_;
+};
 
 }  // namespace
 
@@ -196,9 +278,9 @@ std::optional<CompiledPattern> compile(std::u16string_view pattern, bool ignore_
 SearchEnd for_each_match(CompiledPattern& compiled, std::u16string_view text, SearchedText kind,
                          bool global, const OnMatch& on_match) {
   const bool known_valid = kind == SearchedText::kDecodedGbk || !has_surrogates(text);
-  if (global && known_valid && text.size() >= kSplitFromUnits &&
+  if (global && known_valid && text.size() >= kPartsFromUnits &&
       std::thread::hardware_concurrency() > 1) {
-    return for_each_match_split(compiled, text, text.size() / 2, on_match);
+    return for_each_match_in_parts(compiled, text, kPartUnits, on_match);
   }
   return *search_on(compiled.code.get(), compiled.scratch, text,
                     known_valid ? PCRE2_NO_UTF_CHECK : 0, global, search_deadline(), {}, SIZE_MAX,
@@ -206,46 +288,44 @@ SearchEnd for_each_match(CompiledPattern& compiled, std::u16string_view text, Se
               .end;
 }
 
-// This thread searches up to split_at while another searches on from there. Once this one's
-// next attempt starts at or past split_at, it takes the matches the other found from the first
-// attempt that started where this one's starts; until the two meet it searches on by itself.
-SearchEnd for_each_match_split(CompiledPattern& compiled, std::u16string_view text, size_t split_at,
-                               const OnMatch& on_match) {
+// Every thread takes the next part not yet taken, so a thread slowed by others on its core
+// takes fewer. This one also joins the parts' matches, as far as they have been searched,
+// between its parts.
+SearchEnd for_each_match_in_parts(CompiledPattern& compiled, std::u16string_view text,
+                                  size_t part_units, const OnMatch& on_match) {
   const pcre2_code* code = compiled.code.get();
   const Deadline deadline = search_deadline();
-  const auto search_here = [&](Progress progress, size_t stop) {
-    return search_on(code, compiled.scratch, text, PCRE2_NO_UTF_CHECK, true, deadline, progress,
-                     stop, on_match);
+  TextParts text_parts{.text = text,
+                       .part_units = part_units,
+                       .parts = std::vector<SearchedPart>(text.size() / part_units + 1)};
+  PartsJoin join(code, compiled.scratch, text, deadline, on_match);
+  size_t joined = 0;
+  const auto join_searched_parts = [&] {
+    while (joined < text_parts.parts.size() && !join.ended() &&
+           text_parts.parts[joined].searched.load(std::memory_order_acquire)) {
+      join.take(text_parts.parts[joined++]);
+    }
+    // The search has ended: no part is taken any more.
+    if (join.ended()) text_parts.next = text_parts.parts.size();
   };
-  MatchesAhead ahead;
-  std::optional<std::jthread> helper;
-  try {
-    helper.emplace(search_ahead, code, text, deadline, split_at, std::ref(ahead));
-  } catch (const std::system_error&) {
-    return *search_here({}, SIZE_MAX).end;  // no thread to be had: all of it here
-  }
-  Progress here = search_here({}, split_at);
-  // Ended before the split: the search goes no further, and the helper is stopped and joined.
-  if (here.end) return *here.end;
-  helper->join();
-
-  const size_t per_match = 2 * pcre2_get_ovector_count(compiled.scratch.match_data.get());
-  size_t next = 0;
-  while (!here.end) {
-    while (next < ahead.starts.size() && ahead.starts[next] < here.start) ++next;
-    if (next < ahead.starts.size() && ahead.starts[next] == here.start) {
-      for (; next < ahead.starts.size(); ++next) {
-        on_match(std::span<const size_t>(ahead.offsets).subspan(next * per_match, per_match));
+  {
+    const size_t helpers = std::min<size_t>(
+        {std::thread::hardware_concurrency() - 1, kMostHelpers, text_parts.parts.size() - 1});
+    std::vector<std::jthread> threads;
+    for (size_t i = 0; i < helpers; ++i) {
+      try {
+        threads.emplace_back([&] {
+          std::optional<MatchScratch> scratch = make_match_scratch(code);
+          if (scratch) search_parts(code, *scratch, text_parts, deadline, [] {});
+        });
+      } catch (const std::system_error&) {
+        break;  // no more threads to be had: fewer search the parts
       }
-      here = {ahead.last.start, std::nullopt};
     }
-    if (next == ahead.starts.size() && here.start >= ahead.last.start) {
-      if (here.start == ahead.last.start && ahead.last.end) return *ahead.last.end;
-      break;
-    }
-    here = search_here(here, here.start + 1);  // one more attempt, to meet the helper's
+    search_parts(code, compiled.scratch, text_parts, deadline, join_searched_parts);
   }
-  return here.end ? *here.end : *search_here(here, SIZE_MAX).end;
+  join_searched_parts();  // every part is searched once the helpers are joined
+  return join.end();
 }
 
 }  // namespace regex

@@ -57,15 +57,15 @@ enum class SearchEnd {
 using OnMatch = std::function<void(std::span<const size_t> offsets)>;
 
 // Calls on_match with each match of compiled in text in order of position (only the first
-// unless global), and says how the search ended. A global search of a large text searches its
-// second half on a thread of its own meanwhile, with the same matches.
+// unless global), and says how the search ended. A global search of a large text is shared out
+// among threads, with the same matches.
 SearchEnd for_each_match(CompiledPattern& compiled, std::u16string_view text, SearchedText kind,
                          bool global, const OnMatch& on_match);
 
-// The global search for_each_match runs over a large text, searched from split_at on another
-// thread while this one searches up to there. The text has no surrogates, so that a split never
-// falls inside a character and PCRE2 need not check it.
-SearchEnd for_each_match_split(CompiledPattern& compiled, std::u16string_view text, size_t split_at,
-                               const OnMatch& on_match);
+// The global search for_each_match runs over a large text, in parts of part_units units that
+// this thread and others search side by side. The text has no surrogates, so that a part never
+// starts inside a character and PCRE2 need not check it.
+SearchEnd for_each_match_in_parts(CompiledPattern& compiled, std::u16string_view text,
+                                  size_t part_units, const OnMatch& on_match);
 
 }  // namespace regex

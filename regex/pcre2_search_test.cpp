@@ -36,16 +36,16 @@ Found found_in_one_go(CompiledPattern& compiled, std::u16string_view text) {
   });
 }
 
-Found found_split_at(CompiledPattern& compiled, std::u16string_view text, size_t split_at) {
+Found found_in_parts(CompiledPattern& compiled, std::u16string_view text, size_t part_units) {
   return found_by([&](const OnMatch& on_match) {
-    return for_each_match_split(compiled, text, split_at, on_match);
+    return for_each_match_in_parts(compiled, text, part_units, on_match);
   });
 }
 
-// Wherever a text is split, the two halves searched side by side give the matches one search
-// gives: matches that run across the split, attempts from the split that find what the whole
+// However a text is cut into parts, the parts searched side by side give the matches one search
+// gives: matches that run across parts, attempts from a part's start that find what the whole
 // search never does, empty matches, look-behind and line starts.
-TEST(Pcre2Search, ASplitSearchFindsTheMatchesOfOneSearch) {
+TEST(Pcre2Search, ASearchInPartsFindsTheMatchesOfOneSearch) {
   struct Case {
     std::u16string pattern;
     std::u16string text;
@@ -66,16 +66,16 @@ TEST(Pcre2Search, ASplitSearchFindsTheMatchesOfOneSearch) {
     ASSERT_TRUE(compiled);
     const Found whole = found_in_one_go(*compiled, c.text);
     EXPECT_EQ(whole.matches.size(), c.matches);
-    for (size_t split_at = 0; split_at <= c.text.size(); ++split_at) {
-      EXPECT_EQ(found_split_at(*compiled, c.text, split_at), whole) << "split at " << split_at;
+    for (size_t part_units = 1; part_units <= c.text.size(); ++part_units) {
+      EXPECT_EQ(found_in_parts(*compiled, c.text, part_units), whole) << part_units << " a part";
     }
   }
 }
 
-// A search that runs into the engine's bound past the split ends on it, after the matches
-// before it, as one search does: here the half searched ahead finds two matches and then the
-// bound, and the other half meets it at the second of them.
-TEST(Pcre2Search, ASplitSearchEndsOnTheBoundOneSearchEndsOn) {
+// A search in parts that runs into the engine's bound ends on it, after the matches before it,
+// as one search does, whichever part meets the bound first: here the part from the middle of
+// the tag finds two matches and then the bound, and the search meets it at the second of them.
+TEST(Pcre2Search, ASearchInPartsEndsOnTheBoundOneSearchEndsOn) {
   std::optional<CompiledPattern> compiled = compile(u"ab|<[^>]*>|(?:a|aa)+c", false, false, true);
   ASSERT_TRUE(compiled);
   const std::u16string text =
@@ -83,10 +83,12 @@ TEST(Pcre2Search, ASplitSearchEndsOnTheBoundOneSearchEndsOn) {
   const Found whole = found_in_one_go(*compiled, text);
   ASSERT_EQ(whole.end, SearchEnd::kBound);
   EXPECT_EQ(whole.matches.size(), 4u);
-  EXPECT_EQ(found_split_at(*compiled, text, text.find(u'<') + 10), whole);
+  for (const size_t part_units : {text.find(u'<') + 10, size_t{40}}) {
+    EXPECT_EQ(found_in_parts(*compiled, text, part_units), whole) << part_units << " a part";
+  }
 }
 
-// A page of a few megabytes is searched in two halves: every row is found, once, in order.
+// A page of a few megabytes is searched in parts: every row is found, once, in order.
 TEST(Pcre2Search, ALargeTextGivesEveryMatchOnce) {
   const std::u16string row = u"<tr><td>title</td><td>新 42</td></tr>\r\n";
   constexpr size_t kRows = 40'000;

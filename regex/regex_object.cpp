@@ -1,5 +1,6 @@
 #include "regex/regex_object.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "text/code_page.h"
@@ -22,6 +23,9 @@ using text::Text;
 namespace {
 
 constexpr size_t kBytesKeptFrom = 1 << 20;
+constexpr size_t kMatchesReadAhead = 4;
+constexpr int32_t kCacheLine = 64;
+constexpr int32_t kMostBytesFetched = 1024;
 
 Text text_of(std::u16string_view units) { return encode_from_utf16(units, kAnsiCodePage); }
 
@@ -165,12 +169,25 @@ Text RegexObject::text_of_piece(size_t match, size_t piece, const TextPiece& uni
   if (byte_pieces_) {
     const size_t per_match = 1 + matches_->matches.front().sub_matches.size();
     const BytePiece& bytes = (*byte_pieces_)[match * per_match + piece];
+    prefetch_bytes((match + kMatchesReadAhead) * per_match + piece);
     return searched_text_->substr(static_cast<size_t>(bytes.first_byte),
                                   static_cast<size_t>(bytes.length));
   }
   return text_of(
       std::u16string_view(searched_units_)
           .substr(static_cast<size_t>(units.first_index), static_cast<size_t>(units.length)));
+}
+
+// Callers read the matches in order, and the bytes of a large page have long left the cache
+// once the search is done: the bytes of the same piece a few matches on are fetched while this
+// one is copied.
+void RegexObject::prefetch_bytes(size_t piece) const {
+  if (piece >= byte_pieces_->size()) return;
+  const BytePiece& bytes = (*byte_pieces_)[piece];
+  const char* first = searched_text_->data() + bytes.first_byte;
+  for (int32_t line = 0; line < std::min(bytes.length, kMostBytesFetched); line += kCacheLine) {
+    __builtin_prefetch(first + line);
+  }
 }
 
 const RegexMatch* RegexObject::match_at(int32_t match) const {

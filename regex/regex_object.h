@@ -74,6 +74,8 @@ class RegexObject {
   // The text of a piece of the last search: its bytes in the searched text where they are its
   // text, else its units encoded again.
   text::Text text_of_piece(size_t match, size_t piece, const TextPiece& units) const;
+  // Asks the processor for the bytes of one of byte_pieces_, if there is such a piece.
+  void prefetch_bytes(size_t piece) const;
 
   RegexComponentFactory make_component_;
   // The engine and the matches of the last search, shared with copies; the matches are null
