@@ -33,8 +33,9 @@ constexpr size_t kJitStackMaxBytes = 64 * 1024 * 1024;
 // long, checked between matches.
 constexpr std::chrono::milliseconds kSearchTimeBudget{2000};
 // Searching a million units takes most of a millisecond, starting a thread some tens of
-// microseconds: from here on a text is searched in parts by several threads. A part takes
-// a few tenths of a millisecond.
+// microseconds: from here on a text is searched in parts by several threads, at most this many
+// beside the caller's, so that one page never takes a whole machine. A part takes a few tenths
+// of a millisecond.
 constexpr size_t kPartsFromUnits = size_t{1} << 20;
 constexpr size_t kPartUnits = size_t{1} << 18;
 constexpr size_t kMostHelpers = 3;

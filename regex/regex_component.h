@@ -73,11 +73,11 @@ class RegexComponent {
   virtual void set_pattern(std::u16string pattern) = 0;
   virtual const std::u16string& pattern() const = 0;
 
-  // Called with each match as the search finds it, while the text around it is fresh in memory.
+  // Called with each match in order while the search runs, before execute returns them all.
   using MatchSeen = std::function<void(const RegexMatch&)>;
 
   // The matches of the pattern in text: all of them when global, else the first only, each
-  // also handed to seen (when given) as it is found. Null when the pattern is rejected or the
+  // also handed to seen (when given) as the search goes. Null when the pattern is rejected or the
   // text is not valid UTF-16; not complete when the search ran past the engine's bounds.
   [[nodiscard]] virtual std::shared_ptr<const RegexMatchCollection> execute(
       std::u16string_view text, SearchedText kind, const MatchSeen& seen) = 0;

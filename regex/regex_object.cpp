@@ -113,8 +113,9 @@ bool RegexObject::search(const Text& pattern, const Text& text, std::shared_ptr<
     matches_ = component_->execute(searched_units_, SearchedText::kDecodedGbk);
     return matches_ != nullptr && matches_->complete;
   }
-  // Each match's bytes are found while the engine has just read its units. A U+FFFD encodes as
-  // "?", not as the bytes it was decoded from: such a page keeps its units instead.
+  // Each match's bytes are found as the search goes, from the marks of the two-byte units. A
+  // U+FFFD encodes as "?", not as the bytes it was decoded from: such a page keeps its units
+  // instead.
   GbkPieceFinder finder(marked.two_byte_units);
   matches_ = component_->execute(marked.units(), SearchedText::kDecodedGbk,
                                  [&finder](const RegexMatch& match) { finder.add(match); });
