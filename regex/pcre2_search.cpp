@@ -310,8 +310,9 @@ SearchEnd for_each_match_in_parts(CompiledPattern& compiled, std::u16string_view
     if (join.ended()) text_parts.next = text_parts.parts.size();
   };
   {
-    const size_t helpers = std::min<size_t>(
-        {std::thread::hardware_concurrency() - 1, kMostHelpers, text_parts.parts.size() - 1});
+    // The number of cores reads 0 where it is unknown: then no helper.
+    const size_t helpers = std::min<size_t>({std::max(std::thread::hardware_concurrency(), 1U) - 1,
+                                             kMostHelpers, text_parts.parts.size() - 1});
     std::vector<std::jthread> threads;
     for (size_t i = 0; i < helpers; ++i) {
       try {
